@@ -1,0 +1,79 @@
+// Card data: the catalogue of ability cards, the player's collection
+// (owned tiers and loadout) and its save file "Cards.dat".
+//
+// A card is known everywhere by its CardId, its position in the catalogue:
+//   0 the empty card, 1..6 Dead Eye, 7..14 Combat, 15..24 Recovery, 25..33 Defense.
+#pragma once
+
+#include <cstdint>
+
+// [SECTION] Types
+
+using CardId = int32_t;    // 0..33; a loadout slot holds one, g_cardTier is indexed by one
+using CardTier = int32_t;  // 0 not owned, 1..3 owned at tier I..III
+
+enum class CardCategory : int32_t { None = 0, DeadEye = 1, Combat = 2, Recovery = 3, Defense = 4 };
+
+// One card of the catalogue. Texts are constant strings that live as long as
+// the program; a missing text is "" (never null).
+struct AbilityCard {
+    const char* name;
+    const char* longText1;  // tier descriptions, one paragraph each
+    const char* longText2;
+    const char* longText3;
+    const char* shortText1;  // the same, broken into short lines
+    const char* shortText2;
+    const char* shortText3;
+    CardCategory category;
+    const char* textureDictionary;
+    const char* textureName;
+};
+
+// [SECTION] Constants
+
+constexpr int kCardCount = 34;        // the empty card and the 33 cards
+constexpr int kCatalogueSize = 40;    // working catalogue: 34 cards, then 6 empty records
+constexpr int kLoadoutSlots = 4;      // slot 0 Dead Eye, slots 1..3 passive
+constexpr int kMaxTier = 3;
+
+constexpr CardId kFirstDeadEyeCard = 1, kLastDeadEyeCard = 6;
+constexpr CardId kFirstPassiveCard = 7, kLastPassiveCard = 33;
+
+// [SECTION] Catalogue
+
+// The 34 constant records in CardId order.
+extern const AbilityCard kCardCatalogue[kCardCount];
+
+// Fills the working catalogue: entries 0..33 from kCardCatalogue, 34..39 empty.
+void buildWorkingCatalogue(AbilityCard (&catalogue)[kCatalogueSize]);
+
+// The card `id` of the working catalogue; the empty card for an id outside it.
+// Every screen looks cards up through this, so a damaged value never reads
+// outside the array.
+const AbilityCard& cardAt(const AbilityCard* catalogue, CardId id);
+
+// The long or short description of `card` at `tier` (1..3); "" for another tier.
+const char* longTextForTier(const AbilityCard& card, CardTier tier);
+const char* shortTextForTier(const AbilityCard& card, CardTier tier);
+
+// [SECTION] Collection (persistent for the life of the script)
+
+extern CardTier g_cardTier[kCatalogueSize];  // owned tier by CardId; all 0 at start
+extern CardId g_loadout[kLoadoutSlots];      // equipped CardId per slot, 0 empty
+
+// g_cardTier[id], or 0 for an id outside the array.
+CardTier tierOf(CardId id);
+
+// True when CardId n + 1 is in any loadout slot (callers pass the CardId minus 1).
+bool isCardEquipped(int32_t n);
+
+// Clears both arrays (as at program start).
+void resetCollection();
+
+// Writes "Cards.dat" from the two arrays; on any failure the previous file stays.
+void saveCards();
+// Reads "Cards.dat" into the two arrays; unreadable or invalid values stay 0.
+void loadCards();
+
+// The autosave step of the frame: saves when nextSaveTime (game ms) has passed.
+void autosaveCards(int32_t& nextSaveTime);

@@ -1,0 +1,29 @@
+// The ability menu: the page controller, its pages and the weapon-wheel
+// overlay of the loadout.
+#pragma once
+
+#include <cstdint>
+
+#include "cards/cards.h"
+
+enum class MenuScreen : int32_t { Closed = 0, Loadout = 1, DeadEyeList = 2, CardTiers = 3, PassiveList = 4 };
+
+extern MenuScreen g_menuScreen;  // the page shown; Closed at start, never saved
+
+// State the pages share, kept for the life of the script (it survives closing
+// and reopening the menu).
+struct MenuState {
+    int32_t editSlot = 0;           // loadout slot whose Select opened the list
+    int32_t passiveTab = 1;         // 1 Combat, 2 Recovery, 3 Defense
+    CardId selectedCard = 0;        // card highlighted on a list; CARD TIERS shows it
+    int32_t tiersReturnColumn = 0;  // list column restored when CARD TIERS is left
+    int32_t backReadyTime = 0;      // game ms; Back on lists and CARD TIERS only after it
+    int32_t menuSessionHandle = 0;  // taken when the vendor opens the menu, 0 when none
+};
+
+// The menu step of the frame: runs the page named by g_menuScreen (and a later
+// page it switches to, in the same frame).
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, MenuState& menu);
+
+// The weapon-wheel overlay step of the frame.
+void drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden);

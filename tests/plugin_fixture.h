@@ -1,0 +1,85 @@
+// A test fixture that runs the whole plug-in through the substitute host in a
+// plausible, quiet world: the vendor's model and every texture dictionary
+// load at once, the game timer starts at 1000 ms and advances 33 ms a frame,
+// the player stands at the origin, far from every camp. Each test runs in a
+// fresh temporary directory, so "Cards.dat" starts absent and stays private.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host.h"
+#include "natives_known.h"
+
+namespace h = sim::hashes;
+
+class PluginTest : public ::testing::Test {
+protected:
+    sim::Host host;
+    int32_t gameTime = 1000;   // what the game timer native answers
+    int32_t frameStepMs = 33;  // added at the start of every frame after the first
+
+    PluginTest() {
+        char pattern[] = "/tmp/abilitycards-test-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        if (!dir) std::abort();
+        dir_ = dir;
+        char* previous = getcwd(nullptr, 0);
+        previousDir_ = previous;
+        std::free(previous);
+        if (chdir(dir_.c_str()) != 0) std::abort();
+
+        host.answer(h::hasModelLoaded, sim::Result::ofBool(true));
+        host.answer(h::hasTextureDictLoaded, sim::Result::ofBool(true));
+        host.answer(h::getGameTimer, [this](const sim::Call&) { return sim::Result::ofInt(gameTime); });
+        host.answer(h::getDistanceBetweenPoints, sim::Result::ofFloat(5000.0f));
+        host.onFrameStart = [this](int frame) {
+            if (frame > 0) gameTime += frameStepMs;
+        };
+    }
+
+    ~PluginTest() override {
+        if (chdir(previousDir_.c_str()) != 0) std::abort();
+        std::string command = "rm -rf '" + dir_ + "'";
+        if (std::system(command.c_str()) != 0) std::abort();
+    }
+
+    // The working directory of this test (where "Cards.dat" lives).
+    const std::string& dir() const { return dir_; }
+
+    // Writes "Cards.dat" with exactly this content.
+    void writeSave(const std::string& content) {
+        std::ofstream out("Cards.dat", std::ios::binary);
+        out << content;
+    }
+
+    // The content of "Cards.dat", or "<none>" when there is none.
+    std::string readSave() const {
+        std::ifstream in("Cards.dat", std::ios::binary);
+        if (!in) return "<none>";
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    // A save of 40 tiers and 4 slots, as the plug-in writes it.
+    static std::string saveText(const int (&tiers)[40], const int (&slots)[4]) {
+        std::string text;
+        for (int t : tiers) text += std::to_string(t) + " ";
+        for (int s : slots) text += std::to_string(s) + " ";
+        return text;
+    }
+
+    // The native calls of the frames run since the last clearCalls(), by frame.
+    std::vector<const sim::Call*> frameCalls(int frame) const { return host.callsInFrame(frame); }
+
+private:
+    std::string dir_;
+    std::string previousDir_;
+};
