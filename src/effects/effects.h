@@ -19,3 +19,7 @@ struct CardEffectState {
 };
 
 void applyCardEffects(int32_t playerPed, int32_t playerMount, CardEffectState& state);
+
+// The multiplier the pass hands the game for a built-up value: 0.1 for a value
+// at or below zero or not a number, the value itself otherwise.
+float flooredMultiplier(float multiplier);
