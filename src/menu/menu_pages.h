@@ -1,0 +1,102 @@
+// What the menu pages share among themselves: the pages the controller
+// dispatches, the work every page does each frame it runs, the red selection
+// frame, the purchase of a card or a tier, and the guarded Back.
+//
+// Only src/menu includes this header; the rest of the plug-in sees menu.h.
+#pragma once
+
+#include <cstdint>
+
+#include "cards/cards.h"
+#include "menu/menu.h"
+
+// [SECTION] Constants
+
+constexpr int32_t kBackGuardMs = 1000;  // ms; a Back honoured on a list or CARD TIERS blocks the next for this long
+
+constexpr int32_t kCardPrice = 5000;        // cents; "$50", tier I on the lists
+constexpr int32_t kTierTwoPrice = 35000;    // cents; "$350"
+constexpr int32_t kTierThreePrice = 50000;  // cents; "$500"
+
+constexpr int kNameLineSize = 128;  // bytes; a card's name, a space and a numeral, with room to spare
+
+// Dictionaries and textures the pages draw from.
+constexpr const char* kAbilityCardsDict = "ability_cards";
+constexpr const char* kCardBackTexture = "ability_card_back";
+constexpr const char* kCardFrameTexture = "ability_card_no_color";
+constexpr const char* kMenuTexturesDict = "menu_textures";
+
+// [SECTION] Plain geometry types
+
+// One sprite of a page: dictionary, texture, top-left corner, size, colour.
+struct PageSprite {
+    const char* dictionary;
+    const char* texture;
+    float x, y, width, height;
+    int32_t red, green, blue, alpha;
+};
+
+// One text of a page, drawn at a point with one scale for both values.
+struct PageText {
+    const char* text;
+    float x, y;
+    float scale;
+    int32_t red, green, blue, alpha;
+    bool centred;
+};
+
+// A place for a sprite whose texture or colour the page chooses per frame.
+struct Box {
+    float x, y, width, height;
+};
+
+// One side of the red selection frame, placed for column 0 and row 0.
+struct FramePiece {
+    const char* texture;  // from "menu_textures"
+    float x, y, width, height;
+};
+
+// [SECTION] Pages (each one step of the menu's frame)
+
+void runLoadoutPage(const AbilityCard* catalogue, int32_t playerPed, MenuState& menu);
+void runCardTiersPage(const AbilityCard* catalogue, MenuState& menu);
+void runDeadEyeListPage(const AbilityCard* catalogue, MenuState& menu);
+void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu);
+
+// [SECTION] Work common to every page
+
+// The two calls every page makes before drawing its background.
+void beginMenuPageFrame();
+// The full-screen background, the first sprite of every page.
+void drawMenuBackground();
+// The player-menu control does nothing in this frame.
+void disablePlayerMenu();
+// Enables and shows a prompt for this frame.
+void offerPrompt(int32_t prompt);
+
+void drawPageSprite(const PageSprite& sprite);
+// A text of a page in the title face; `text` replaces the table's text when given.
+void drawPageText(const PageText& place, const char* text = nullptr);
+// The same in the body face (help lines and card descriptions).
+void drawPageBody(const PageText& place, const char* text = nullptr);
+// A sprite of a page moved by (dx, dy).
+void drawPageSpriteAt(const PageSprite& sprite, float dx, float dy);
+
+// The four sides of the selection frame in 255, 0, 0, 250, moved by (dx, dy).
+void drawSelectionFrame(const FramePiece (&pieces)[4], float dx, float dy);
+
+// Offers a purchase on `prompt` (mode A): enabled only while the player's
+// money exceeds `price`, shown either way. True when the player completed it
+// while it was enabled in this frame; the caller then charges the price.
+bool offerPurchase(int32_t prompt, int32_t price);
+// Takes `price` from the player and plays the purchase sound.
+void chargePurchase(int32_t price);
+
+// True when Back is honoured on a guarded page: the guard time has passed
+// (tested before the prompt is polled) and Back completed. Moves the guard
+// 1000 ms past the game time read for the test.
+bool takeGuardedBack(int32_t& backReadyTime);
+
+// Writes name, separator and numeral one after the other into `out`, on the
+// caller's stack; a null numeral adds nothing. Cut short, never overrun.
+void composeNameLine(char (&out)[kNameLineSize], const char* name, const char* separator, const char* numeral);
