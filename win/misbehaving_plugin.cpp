@@ -1,0 +1,61 @@
+// MisbehavingPlugin.asi: a test plug-in that breaks the host's rules on
+// purpose, so the Wine test can show that the substitute host catches each
+// breach. It imports the six host functions exactly as AbilityCards.asi does.
+// The environment variable MISBEHAVE picks the breach:
+//   native-in-dllmain   calls the game timer native from DllMain's attach
+//   native-off-fiber    calls it from a second thread started by the script
+//   keep-registered     does not unregister on detach
+// Otherwise it behaves: registers, waits for a model each frame, unregisters.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host_api.h"
+
+namespace {
+
+constexpr uint64_t kGetGameTimer = 0x4F67E8ECA7D3F667;
+constexpr uint64_t kHasModelLoaded = 0x1283B8B89DD5D1B6;
+
+bool misbehaves(const char* how) {
+    const char* chosen = std::getenv("MISBEHAVE");
+    return chosen && std::strcmp(chosen, how) == 0;
+}
+
+void callGameTimer() {
+    nativeInit(kGetGameTimer);
+    nativeCall();
+}
+
+DWORD WINAPI offFiberThread(void*) {
+    callGameTimer();
+    return 0;
+}
+
+void script() {
+    if (misbehaves("native-off-fiber")) {
+        HANDLE thread = CreateThread(nullptr, 0, offFiberThread, nullptr, 0, nullptr);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    for (;;) {
+        nativeInit(kHasModelLoaded);
+        nativePush64(0);
+        nativeCall();
+        scriptWait(0);
+    }
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        scriptRegister(module, script);
+        if (misbehaves("native-in-dllmain")) callGameTimer();
+    } else if (reason == DLL_PROCESS_DETACH) {
+        if (!misbehaves("keep-registered")) scriptUnregister(module);
+    }
+    return TRUE;
+}
