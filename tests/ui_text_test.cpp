@@ -1,0 +1,177 @@
+// Text drawing through the substitute host: the native calls of one text,
+// the markup of both faces, and the frame buffers that hold the markup
+// (readable while the game may render late, recycled afterwards, never
+// truncated, and flat in memory over a long run).
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "natives_known.h"
+#include "ui/text.h"
+
+namespace {
+
+namespace h = sim::hashes;
+
+const std::string kTitleOpen = "<FONT FACE='$title' COLOR='#%04X'>";
+const std::string kBodyOpen = "<FONT FACE='$body' COLOR='#%04X'>";
+
+// Toolkit calls made straight from the test: the host records them.
+struct TextTest : ::testing::Test {
+    sim::Host host;
+
+    // The buffer handed to the literal text-value call of the last text.
+    const char* lastMarkupBuffer() const {
+        for (auto it = host.calls().rbegin(); it != host.calls().rend(); ++it)
+            if (it->hash == h::createTextValue && it->i(0) == 10)
+                return reinterpret_cast<const char*>(static_cast<uintptr_t>(it->raw(2)));
+        return nullptr;
+    }
+};
+
+TEST_F(TextTest, EachTextSetsItsOwnStyleThenDrawsTheWrappedMarkup) {
+    struct Draw {
+        float x, y;
+        int32_t red, green, blue, alpha;
+        bool centred;
+        float scale;
+    };
+    const Draw draws[] = {{0.1f, 0.2f, 1, 2, 3, 4, true, 0.55f}, {0.7f, 0.9f, 255, 0, 128, 255, false, 0.12f}};
+    for (const Draw& d : draws)
+        drawTitleText("Buy", d.x, d.y, d.red, d.green, d.blue, d.alpha, d.centred, d.scale, d.scale);
+
+    const std::vector<sim::Call>& calls = host.calls();
+    ASSERT_EQ(calls.size(), 12u);
+    for (int n = 0; n < 2; ++n) {
+        const Draw& d = draws[n];
+        const sim::Call* c = &calls[n * 6];
+        ASSERT_EQ(c[0].hash, h::setTextColor);
+        EXPECT_EQ(c[0].i(0), d.red);
+        EXPECT_EQ(c[0].i(1), d.green);
+        EXPECT_EQ(c[0].i(2), d.blue);
+        EXPECT_EQ(c[0].i(3), d.alpha);
+        ASSERT_EQ(c[1].hash, h::setTextScale);
+        EXPECT_FLOAT_EQ(c[1].f(0), d.scale);
+        EXPECT_FLOAT_EQ(c[1].f(1), d.scale);
+        ASSERT_EQ(c[2].hash, h::setTextCentre);
+        EXPECT_EQ(c[2].raw(0), d.centred ? 1u : 0u);
+
+        // Literal from the buffer, then the colour string around it, then the draw.
+        ASSERT_EQ(c[3].hash, h::createTextValue);
+        EXPECT_EQ(c[3].i(0), 10);
+        EXPECT_EQ(c[3].s(1), "LITERAL_STRING");
+        EXPECT_EQ(c[3].s(2), kTitleOpen + "Buy</FONT>");
+        ASSERT_EQ(c[4].hash, h::createTextValue);
+        EXPECT_EQ(c[4].i(0), 42);
+        EXPECT_EQ(c[4].s(1), "COLOR_STRING");
+        EXPECT_EQ(c[4].raw(2), 0u);
+        EXPECT_EQ(c[4].s(3), kTitleOpen + "Buy</FONT>");
+        ASSERT_EQ(c[5].hash, h::displayText);
+        EXPECT_NE(c[5].raw(0), c[4].raw(3)) << "the draw takes the colour string, not the literal";
+        EXPECT_EQ(c[5].s(0), kTitleOpen + "Buy</FONT>");
+        EXPECT_FLOAT_EQ(c[5].f(1), d.x);
+        EXPECT_FLOAT_EQ(c[5].f(2), d.y);
+    }
+}
+
+TEST_F(TextTest, MarkupIsTheOpeningTagTheTextByteForByteAndTheClosingTag) {
+    struct Case {
+        bool title;
+        const char* text;
+        std::string markup;
+    };
+    const Case cases[] = {
+        {true, "ABILITY LOADOUT", kTitleOpen + "ABILITY LOADOUT</FONT>"},
+        {false, "Gain 10% more\nDead Eye", kBodyOpen + "Gain 10% more\nDead Eye</FONT>"},
+        {true, "", kTitleOpen + "</FONT>"},
+        {false, "", kBodyOpen + "</FONT>"},
+        {false, "%s %d %04X", kBodyOpen + "%s %d %04X</FONT>"},
+        {true, "caf\xc3\xa9 \x7f", kTitleOpen + "caf\xc3\xa9 \x7f</FONT>"},
+    };
+    for (const Case& c : cases) {
+        host.clearCalls();
+        if (c.title) drawTitleText(c.text, 0.5f, 0.5f, 255, 255, 255, 255, true, 0.4f, 0.4f);
+        else drawBodyText(c.text, 0.5f, 0.5f, 255, 255, 255, 255, false, 0.4f, 0.4f);
+        ASSERT_EQ(host.calls().size(), 6u) << c.text;
+        const char* buffer = lastMarkupBuffer();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(std::string(buffer), c.markup) << c.text;
+        EXPECT_EQ(host.last(h::displayText)->s(0), c.markup);
+    }
+}
+
+TEST_F(TextTest, BuffersOutliveTheFrameAfterNextThenAreReused) {
+    // Frame N draws three texts; frames N+1 and N+2 draw others.
+    beginTextFrame();
+    std::vector<const char*> frameN;
+    const char* texts[] = {"First", "Second\nline", ""};
+    for (const char* text : texts) {
+        drawBodyText(text, 0, 0, 255, 255, 255, 255, false, 0.4f, 0.4f);
+        frameN.push_back(lastMarkupBuffer());
+    }
+    for (int frame = 1; frame <= 2; ++frame) {
+        beginTextFrame();
+        for (int n = 0; n < 20; ++n) drawTitleText("Other text of a later frame", 0, 0, 0, 0, 0, 255, true, 1, 1);
+    }
+    // Frame N+2 has begun and drawn: frame N's markup is still intact.
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(std::string(frameN[n]), kBodyOpen + texts[n] + "</FONT>");
+
+    // Frame N+3 takes the storage of frame N back.
+    beginTextFrame();
+    drawTitleText("Recycled", 0, 0, 0, 0, 0, 255, true, 1, 1);
+    EXPECT_EQ(lastMarkupBuffer(), frameN[0]);
+}
+
+TEST_F(TextTest, LongTextIsNeverCutAndGrowthKeepsEarlierBuffersOfTheFrame) {
+    beginTextFrame();
+    drawTitleText("Before", 0, 0, 0, 0, 0, 255, true, 1, 1);
+    const char* before = lastMarkupBuffer();
+    const std::string longText(100000, 'x');
+    drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, true, 1, 1);
+    EXPECT_EQ(std::string(lastMarkupBuffer()), kTitleOpen + longText + "</FONT>");
+    drawTitleText("After", 0, 0, 0, 0, 0, 255, true, 1, 1);
+    EXPECT_EQ(std::string(before), kTitleOpen + "Before</FONT>");
+    EXPECT_EQ(std::string(lastMarkupBuffer()), kTitleOpen + "After</FONT>");
+
+    // Every arena grows once for the long text, then keeps what it grew.
+    for (int frame = 0; frame < 3; ++frame) {
+        beginTextFrame();
+        drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, true, 1, 1);
+    }
+    const uint64_t grown = textBufferAllocations();
+    for (int frame = 0; frame < 9; ++frame) {
+        beginTextFrame();
+        drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, true, 1, 1);
+        drawBodyText("short", 0, 0, 255, 255, 255, 255, false, 1, 1);
+    }
+    EXPECT_EQ(textBufferAllocations(), grown);
+}
+
+TEST_F(TextTest, ManyTextsOverALongRunAllocateNothingOnceWarm) {
+    // A busy menu frame: a few hundred texts of assorted lengths.
+    std::vector<std::string> texts;
+    for (int n = 0; n < 300; ++n) texts.push_back(std::string(static_cast<size_t>(n % 97) * 3, 'a' + n % 26));
+    auto drawFrame = [&] {
+        beginTextFrame();
+        for (size_t n = 0; n < texts.size(); ++n) {
+            if (n % 2) drawTitleText(texts[n].c_str(), 0.1f, 0.2f, 255, 255, 255, 255, true, 0.4f, 0.4f);
+            else drawBodyText(texts[n].c_str(), 0.1f, 0.2f, 255, 255, 255, 255, false, 0.4f, 0.4f);
+        }
+    };
+    // Keep the recorder itself from growing: no call records, constant text values.
+    host.setRecording(false);
+    host.answer(h::createTextValue, sim::Result::ofU64(7));
+
+    for (int frame = 0; frame < 3; ++frame) drawFrame();
+    const uint64_t blocks = textBufferAllocations();
+    const size_t heapInUse = mallinfo2().uordblks;
+    for (int frame = 0; frame < 500; ++frame) drawFrame();
+    EXPECT_EQ(textBufferAllocations(), blocks);
+    EXPECT_EQ(mallinfo2().uordblks, heapInUse);
+}
+
+}  // namespace
