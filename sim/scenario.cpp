@@ -1,0 +1,714 @@
+// Scenario files: parsing (one table row per action word, with the usage that
+// a bad line is told), and the runner that plays the actions frame by frame
+// against the plug-in in the simulated world.
+//
+// Index:
+//   [SECTION] Constants
+//   [SECTION] Words and numbers
+//   [SECTION] Action syntax
+//   [SECTION] Parsing
+//   [SECTION] World properties
+//   [SECTION] Running: frames
+//   [SECTION] Running: expectations
+//   [SECTION] Running: the scenario
+#include "scenario.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+#include "host.h"
+#include "world.h"
+
+namespace fs = std::filesystem;
+
+namespace sim {
+
+namespace {
+
+// [SECTION] Constants
+
+constexpr int kSavedValueCount = 44;       // "Cards.dat": 40 tiers, then 4 slots
+constexpr int kSavedTierCount = 40;
+constexpr int kLoadoutSlotCount = 4;
+constexpr float kMultiplierTolerance = 1e-4f;
+constexpr float kBesideVendor = 1.5f;      // units between the vendor and the player placed "at vendor"
+constexpr const char* kSaveFileName = "Cards.dat";
+constexpr const char* kSummaryFileName = "summary.txt";
+
+// Short names for the front-end arrows.
+struct ControlAlias {
+    const char* alias;
+    const char* control;
+};
+
+constexpr ControlAlias kControlAliases[] = {
+    {"left", "INPUT_FRONTEND_LEFT"},
+    {"right", "INPUT_FRONTEND_RIGHT"},
+    {"up", "INPUT_FRONTEND_UP"},
+    {"down", "INPUT_FRONTEND_DOWN"},
+};
+
+// [SECTION] Words and numbers
+
+// Splits a line into words: blanks separate, double quotes keep a text
+// together, '#' outside quotes starts a comment. False on an open quote.
+bool splitWords(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char ch = line[i];
+        if (ch == ' ' || ch == '\t' || ch == '\r') {
+            ++i;
+        } else if (ch == '#') {
+            break;
+        } else if (ch == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) return false;
+            words.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#')
+                ++end;
+            words.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return true;
+}
+
+bool parseInt(const std::string& word, int32_t& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (*end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+bool parseCount(const std::string& word, int32_t& value) { return parseInt(word, value) && value >= 0; }
+
+bool parseFloat(const std::string& word, float& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    double parsed = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(parsed)) return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+// Cents ("60000") or dollars ("$600", "$600.50").
+bool parseMoney(const std::string& word, int32_t& cents) {
+    if (word.empty() || word[0] != '$') return parseCount(word, cents);
+    float dollars;
+    if (!parseFloat(word.substr(1), dollars) || dollars < 0 || dollars > 20000000.0f) return false;
+    cents = static_cast<int32_t>(std::lround(dollars * 100.0));
+    return true;
+}
+
+bool parseOnOff(const std::string& word, bool& on) {
+    if (word == "on") on = true;
+    else if (word == "off") on = false;
+    else return false;
+    return true;
+}
+
+std::string controlName(const std::string& word) {
+    for (const ControlAlias& alias : kControlAliases)
+        if (word == alias.alias) return alias.control;
+    return word;
+}
+
+std::string dollars(int32_t cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "$%d.%02d", cents / 100, cents % 100);
+    return text;
+}
+
+// [SECTION] Action syntax
+
+using Words = std::vector<std::string>;
+// Fills the action from the words after the action word; false when they do not fit.
+using ParseFn = bool (*)(const Words& args, ScenarioAction& action);
+
+struct ActionSyntax {
+    const char* word;
+    const char* usage;  // told when a line does not fit
+    ActionKind kind;
+    ParseFn parse;
+};
+
+// Properties of "set": what the value is and how it changes the world.
+enum class PropertyValue { Number, Count, OnOff, Name };
+
+struct SetProperty {
+    const char* name;
+    PropertyValue value;
+    void (*apply)(World& world, const ScenarioAction& action);
+};
+
+void setWeapon(WorldWeapon& weapon, const std::string& name) {
+    weapon.name = name == "none" ? "" : name;
+    weapon.hash = weapon.name.empty() ? 0 : nameHash(weapon.name);
+}
+
+// [SECTION] World properties
+
+constexpr SetProperty kSetProperties[] = {
+    {"health", PropertyValue::Number,
+     [](World& w, const ScenarioAction& a) { findPed(w, w.playerPed)->health = a.x; }},
+    {"stamina", PropertyValue::Number,
+     [](World& w, const ScenarioAction& a) { findPed(w, w.playerPed)->stamina = a.x; }},
+    {"deadeye-meter", PropertyValue::Number, [](World& w, const ScenarioAction& a) { w.deadEye = a.x; }},
+    {"group", PropertyValue::Count, [](World& w, const ScenarioAction& a) { w.groupMembers = a.value; }},
+    {"cover", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.inCover = a.flag; }},
+    {"sprinting", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.sprinting = a.flag; }},
+    {"running", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.running = a.flag; }},
+    {"ped-condition", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.pedCondition = a.flag; }},
+    {"player-condition", PropertyValue::OnOff,
+     [](World& w, const ScenarioAction& a) { w.playerCondition = a.flag; }},
+    {"ped-test", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.pedTest = a.flag; }},
+    {"weapon-hand", PropertyValue::Name,
+     [](World& w, const ScenarioAction& a) { setWeapon(w.weaponInHand, a.texts[0]); }},
+    {"weapon-slot0", PropertyValue::Name,
+     [](World& w, const ScenarioAction& a) { setWeapon(w.weaponSlots[0], a.texts[0]); }},
+    {"weapon-slot1", PropertyValue::Name,
+     [](World& w, const ScenarioAction& a) { setWeapon(w.weaponSlots[1], a.texts[0]); }},
+};
+
+const SetProperty* findProperty(const std::string& name) {
+    for (const SetProperty& property : kSetProperties)
+        if (name == property.name) return &property;
+    return nullptr;
+}
+
+bool parseNone(const Words& args, ScenarioAction&) { return args.empty(); }
+
+bool parseOneCount(const Words& args, ScenarioAction& action) {
+    return args.size() == 1 && parseCount(args[0], action.value);
+}
+
+constexpr ActionSyntax kActionSyntax[] = {
+    {"timestep", "timestep <milliseconds per frame>", ActionKind::TimeStep, parseOneCount},
+    {"load-delay", "load-delay models|dictionaries <frames>", ActionKind::LoadDelay,
+     [](const Words& args, ScenarioAction& a) {
+         a.subject = args.empty() ? "" : args[0];
+         return args.size() == 2 && (a.subject == "models" || a.subject == "dictionaries") &&
+                parseCount(args[1], a.value);
+     }},
+    {"wait", "wait <frames>, or wait <milliseconds> ms", ActionKind::Wait,
+     [](const Words& args, ScenarioAction& a) {
+         a.flag = args.size() == 2 && args[1] == "ms";
+         return (args.size() == 1 || a.flag) && parseCount(args[0], a.value);
+     }},
+    {"press", "press <control>... (a control name such as INPUT_JUMP, or left, right, up, down)", ActionKind::Press,
+     [](const Words& args, ScenarioAction& a) {
+         for (const std::string& word : args) a.texts.push_back(controlName(word));
+         return !args.empty();
+     }},
+    {"complete", "complete \"<prompt label>\"...", ActionKind::Complete,
+     [](const Words& args, ScenarioAction& a) {
+         a.texts = args;
+         return !args.empty();
+     }},
+    {"shoot", "shoot", ActionKind::Shoot, parseNone},
+    {"money", "money <cents>, or money $<dollars>", ActionKind::Money,
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }},
+    {"place", "place player <x> <y> <z>, or place player at vendor|camp", ActionKind::PlacePlayer,
+     [](const Words& args, ScenarioAction& a) {
+         if (args.size() == 3 && args[0] == "player" && args[1] == "at" && (args[2] == "vendor" || args[2] == "camp")) {
+             a.subject = args[2];
+             return true;
+         }
+         return args.size() == 4 && args[0] == "player" && parseFloat(args[1], a.x) && parseFloat(args[2], a.y) &&
+                parseFloat(args[3], a.z);
+     }},
+    {"move", "move player <dx> <dy> <dz>", ActionKind::MovePlayer,
+     [](const Words& args, ScenarioAction& a) {
+         return args.size() == 4 && args[0] == "player" && parseFloat(args[1], a.x) && parseFloat(args[2], a.y) &&
+                parseFloat(args[3], a.z);
+     }},
+    {"target", "target vendor|nothing", ActionKind::Target,
+     [](const Words& args, ScenarioAction& a) {
+         a.flag = args.size() == 1 && args[0] == "vendor";
+         return args.size() == 1 && (a.flag || args[0] == "nothing");
+     }},
+    {"deadeye", "deadeye on|off", ActionKind::DeadEye,
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }},
+    {"hit", "hit player [<damage>]", ActionKind::Hit,
+     [](const Words& args, ScenarioAction& a) {
+         a.value = kDefaultHitDamage;
+         return (args.size() == 1 || args.size() == 2) && args[0] == "player" &&
+                (args.size() == 1 || parseCount(args[1], a.value));
+     }},
+    {"mount", "mount", ActionKind::Mount,
+     [](const Words& args, ScenarioAction& a) {
+         a.flag = true;
+         return args.empty();
+     }},
+    {"dismount", "dismount", ActionKind::Mount, parseNone},
+    {"wheel", "wheel open|close", ActionKind::Wheel,
+     [](const Words& args, ScenarioAction& a) {
+         a.flag = args.size() == 1 && args[0] == "open";
+         return args.size() == 1 && (a.flag || args[0] == "close");
+     }},
+    {"set",
+     "set <property> <value>; properties: health, stamina, deadeye-meter (numbers), group (a count), cover, "
+     "sprinting, running, ped-condition, player-condition, ped-test (on|off), weapon-hand, weapon-slot0, "
+     "weapon-slot1 (a weapon name or none)",
+     ActionKind::Set,
+     [](const Words& args, ScenarioAction& a) {
+         const SetProperty* property = args.size() == 2 ? findProperty(args[0]) : nullptr;
+         if (!property) return false;
+         a.subject = args[0];
+         switch (property->value) {
+             case PropertyValue::Number: return parseFloat(args[1], a.x);
+             case PropertyValue::Count: return parseCount(args[1], a.value);
+             case PropertyValue::OnOff: return parseOnOff(args[1], a.flag);
+             case PropertyValue::Name: a.texts = {args[1]}; return true;
+         }
+         return false;
+     }},
+    {"screenshot", "screenshot <name> (letters, digits, '-', '_')", ActionKind::Screenshot,
+     [](const Words& args, ScenarioAction& a) {
+         if (args.size() != 1 || args[0].empty()) return false;
+         for (char ch : args[0])
+             if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') return false;
+         a.subject = args[0];
+         return true;
+     }},
+};
+
+// The expectations, after the word "expect".
+constexpr ActionSyntax kExpectSyntax[] = {
+    {"money", "expect money <cents>, or expect money $<dollars>", ActionKind::ExpectMoney,
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }},
+    {"saved", "expect saved tier <card 0..39> <tier>, or expect saved slot <slot 0..3> <card>",
+     ActionKind::ExpectSaved,
+     [](const Words& args, ScenarioAction& a) {
+         if (args.size() != 3 || !parseCount(args[1], a.value) || !parseInt(args[2], a.value2)) return false;
+         a.subject = args[0];
+         return (a.subject == "tier" && a.value < kSavedTierCount) ||
+                (a.subject == "slot" && a.value < kLoadoutSlotCount);
+     }},
+    {"multiplier", "expect multiplier dealt|taken <value>", ActionKind::ExpectMultiplier,
+     [](const Words& args, ScenarioAction& a) {
+         a.subject = args.empty() ? "" : args[0];
+         return args.size() == 2 && (a.subject == "dealt" || a.subject == "taken") && parseFloat(args[1], a.x);
+     }},
+    {"page", "expect page \"<title>\", or expect page none", ActionKind::ExpectPage,
+     [](const Words& args, ScenarioAction& a) {
+         if (args.size() != 1) return false;
+         a.subject = args[0] == "none" ? "" : args[0];
+         return true;
+     }},
+    {"prompt", "expect prompt \"<label>\" shown|enabled|disabled|hidden", ActionKind::ExpectPrompt,
+     [](const Words& args, ScenarioAction& a) {
+         if (args.size() != 2) return false;
+         a.texts = {args[0]};
+         a.subject = args[1];
+         return a.subject == "shown" || a.subject == "enabled" || a.subject == "disabled" || a.subject == "hidden";
+     }},
+    {"text", "expect text \"<text drawn in the last frame>\"", ActionKind::ExpectText,
+     [](const Words& args, ScenarioAction& a) {
+         a.texts = args;
+         return args.size() == 1;
+     }},
+    {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
+     [](const Words& args, ScenarioAction& a) {
+         a.texts = args;
+         return args.size() == 1;
+     }},
+};
+
+std::string wordList(const ActionSyntax* table, size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(table[i].word);
+    return list;
+}
+
+// [SECTION] Parsing
+
+// Parses one line's words; "" when they fit, else what was expected.
+std::string parseLine(const Words& words, ScenarioAction& action) {
+    const ActionSyntax* table = kActionSyntax;
+    size_t count = std::size(kActionSyntax);
+    size_t first = 0;
+    if (words[0] == "expect") {
+        if (words.size() < 2)
+            return "expect needs what to check: " + wordList(kExpectSyntax, std::size(kExpectSyntax));
+        table = kExpectSyntax;
+        count = std::size(kExpectSyntax);
+        first = 1;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (words[first] != table[i].word) continue;
+        action.kind = table[i].kind;
+        Words args(words.begin() + static_cast<long>(first) + 1, words.end());
+        if (table[i].parse(args, action)) return std::string();
+        return std::string("expected: ") + table[i].usage;
+    }
+    if (first == 1)
+        return "unknown expectation \"" + words[1] + "\"; expected one of: " +
+               wordList(kExpectSyntax, std::size(kExpectSyntax));
+    return "unknown action \"" + words[0] + "\"; expected one of: " +
+           wordList(kActionSyntax, std::size(kActionSyntax)) + ", expect";
+}
+
+}  // namespace
+
+bool parseScenario(const std::string& text, const std::string& path, Scenario& scenario,
+                   std::vector<std::string>& errors) {
+    scenario.path = path;
+    scenario.actions.clear();
+    size_t errorsBefore = errors.size();
+    std::istringstream lines(text);
+    std::string line;
+    Words words;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::string problem;
+        ScenarioAction action;
+        action.line = number;
+        if (!splitWords(line, words)) problem = "a quoted text is not closed";
+        else if (words.empty()) continue;
+        else problem = parseLine(words, action);
+        if (problem.empty()) scenario.actions.push_back(std::move(action));
+        else errors.push_back(path + ":" + std::to_string(number) + ": " + problem);
+    }
+    return errors.size() == errorsBefore;
+}
+
+bool loadScenarioFile(const std::string& path, Scenario& scenario, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": cannot read the scenario file");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScenario(text.str(), path, scenario, errors);
+}
+
+std::string frameSummary(const World& world) {
+    std::string page = pageShown(world);
+    std::string prompts;
+    for (const auto& entry : world.prompts) {
+        const WorldPrompt& prompt = entry.second;
+        if (!prompt.visible && !prompt.enabled) continue;
+        if (!prompts.empty()) prompts += ", ";
+        prompts += prompt.label;
+        if (!prompt.visible) prompts += " (hidden)";
+        else if (!prompt.enabled) prompts += " (disabled)";
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, "frame %5d  %7d ms  page: %-18s  money: %-10s  dealt %.2f  taken %.2f  prompts: %s",
+                  world.frame, world.gameTime, page.empty() ? "none" : page.c_str(), dollars(world.money).c_str(),
+                  world.dealtMultiplier, world.takenMultiplier, prompts.empty() ? "none" : prompts.c_str());
+    return text;
+}
+
+namespace {
+
+// [SECTION] Running: frames
+
+struct Run {
+    const Scenario& scenario;
+    const ScenarioOptions& options;
+    std::ostream& log;
+    Host& host;
+    World& world;
+    fs::path outDir;
+    fs::path gameDir;
+    std::ofstream summary;
+    ScenarioResult result;
+    size_t notesShown = 0;
+};
+
+std::string where(const Run& run, const ScenarioAction& action) {
+    return run.scenario.path + ":" + std::to_string(action.line) + ": ";
+}
+
+void fail(Run& run, const ScenarioAction& action, const std::string& message) {
+    ++run.result.failures;
+    run.log << where(run, action) << "FAILED: " << message << "\n";
+}
+
+void abortRun(Run& run, const ScenarioAction& action, const std::string& message) {
+    run.result.aborted = true;
+    run.log << where(run, action) << "ERROR: " << message << "\n";
+}
+
+// Runs one frame; false when the world found an error in it.
+bool runFrame(Run& run, const ScenarioAction& action) {
+    run.host.runFrames(1);
+    ++run.result.frames;
+    if (run.summary.is_open() || run.options.echoSummary) {
+        std::string line = frameSummary(run.world);
+        if (run.summary.is_open()) run.summary << line << "\n";
+        if (run.options.echoSummary) run.log << line << "\n";
+    }
+    for (; run.notesShown < run.world.notes.size(); ++run.notesShown)
+        run.log << where(run, action) << "note: " << run.world.notes[run.notesShown] << "\n";
+    if (run.world.errors.empty()) return true;
+    for (const std::string& error : run.world.errors) abortRun(run, action, error);
+    return false;
+}
+
+bool runFrames(Run& run, const ScenarioAction& action, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!runFrame(run, action)) return false;
+    return true;
+}
+
+// [SECTION] Running: expectations
+
+// The 44 values of "Cards.dat"; false when the file is missing or short.
+bool readSavedValues(const Run& run, std::vector<int32_t>& values, std::string& problem) {
+    std::ifstream in(run.gameDir / kSaveFileName);
+    if (!in) {
+        problem = "there is no \"Cards.dat\"";
+        return false;
+    }
+    long long value;
+    while (values.size() < static_cast<size_t>(kSavedValueCount) && in >> value)
+        values.push_back(static_cast<int32_t>(value));
+    if (values.size() < static_cast<size_t>(kSavedValueCount)) {
+        problem = "\"Cards.dat\" holds only " + std::to_string(values.size()) + " values";
+        return false;
+    }
+    return true;
+}
+
+std::string promptState(const World& world, const std::string& label) {
+    bool shown = false;
+    for (const auto& entry : world.prompts) {
+        const WorldPrompt& prompt = entry.second;
+        if (prompt.label != label || !prompt.visible) continue;
+        if (prompt.enabled) return "enabled";
+        shown = true;
+    }
+    return shown ? "disabled" : "hidden";
+}
+
+void checkExpectation(Run& run, const ScenarioAction& a) {
+    const World& w = run.world;
+    switch (a.kind) {
+        case ActionKind::ExpectMoney:
+            if (w.money != a.value)
+                fail(run, a, "money is " + dollars(w.money) + ", expected " + dollars(a.value));
+            break;
+        case ActionKind::ExpectSaved: {
+            std::vector<int32_t> values;
+            std::string problem;
+            int index = a.subject == "tier" ? a.value : kSavedTierCount + a.value;
+            if (!readSavedValues(run, values, problem)) fail(run, a, problem);
+            else if (values[index] != a.value2)
+                fail(run, a, "saved " + a.subject + " " + std::to_string(a.value) + " is " +
+                                 std::to_string(values[index]) + ", expected " + std::to_string(a.value2));
+            break;
+        }
+        case ActionKind::ExpectMultiplier: {
+            bool dealt = a.subject == "dealt";
+            float value = dealt ? w.dealtMultiplier : w.takenMultiplier;
+            int frame = dealt ? w.dealtAppliedFrame : w.takenAppliedFrame;
+            char text[160];
+            std::snprintf(text, sizeof text, "the %s multiplier applied is %.4f (frame %d), expected %.4f",
+                          a.subject.c_str(), value, frame, a.x);
+            if (frame < 0) fail(run, a, "no " + a.subject + " multiplier was ever applied");
+            else if (std::fabs(value - a.x) > kMultiplierTolerance) fail(run, a, text);
+            break;
+        }
+        case ActionKind::ExpectPage: {
+            std::string page = pageShown(w);
+            if (page != a.subject)
+                fail(run, a, "the page shown is " + (page.empty() ? std::string("none") : "\"" + page + "\"") +
+                                 ", expected " + (a.subject.empty() ? std::string("none") : "\"" + a.subject + "\""));
+            break;
+        }
+        case ActionKind::ExpectPrompt: {
+            std::string state = promptState(w, a.texts[0]);
+            bool met = state == a.subject || (a.subject == "shown" && state != "hidden");
+            if (!met) fail(run, a, "prompt \"" + a.texts[0] + "\" is " + state + ", expected " + a.subject);
+            break;
+        }
+        case ActionKind::ExpectText: {
+            bool found = false;
+            for (const DrawItem& item : w.draws)
+                if (item.kind == DrawItem::Kind::Text && stripMarkup(item.markup) == a.texts[0]) found = true;
+            if (!found) fail(run, a, "no text \"" + a.texts[0] + "\" was drawn in frame " + std::to_string(w.frame));
+            break;
+        }
+        case ActionKind::ExpectSound: {
+            bool found = false;
+            for (const std::string& sound : w.sounds)
+                if (sound.compare(0, sound.find('/'), a.texts[0]) == 0) found = true;
+            if (!found) fail(run, a, "no sound \"" + a.texts[0] + "\" was played in frame " + std::to_string(w.frame));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// [SECTION] Running: the scenario
+
+void reportUntakenCompletions(Run& run, const ScenarioAction& action) {
+    for (const std::string& label : action.texts)
+        if (run.world.completionsTaken.count(label) == 0)
+            run.log << where(run, action) << "note: complete \"" << label
+                    << "\" had no effect: no prompt with that label was enabled, shown and polled in frame "
+                    << run.world.frame << "\n";
+}
+
+bool takeScreenshot(Run& run, const ScenarioAction& action) {
+    if (run.result.frames == 0) {
+        abortRun(run, action, "screenshot before the first frame");
+        return false;
+    }
+    if (!run.options.screenshot || run.outDir.empty()) return true;
+    fs::path file = run.outDir / (action.subject + ".png");
+    std::string error;
+    if (!run.options.screenshot(run.world, file.string(), error)) {
+        abortRun(run, action, "cannot write " + file.string() + ": " + error);
+        return false;
+    }
+    run.log << where(run, action) << "screenshot " << file.string() << "  (" << frameSummary(run.world) << ")\n";
+    return true;
+}
+
+// Plays one action; false when the run must stop.
+bool play(Run& run, const ScenarioAction& a) {
+    World& w = run.world;
+    WorldPed* player = findPed(w, w.playerPed);
+    switch (a.kind) {
+        case ActionKind::TimeStep: w.frameStepMs = a.value; return true;
+        case ActionKind::LoadDelay:
+            (a.subject == "models" ? w.modelLoadFrames : w.dictLoadFrames) = a.value;
+            return true;
+        case ActionKind::Wait: {
+            int32_t frames = a.value;
+            if (a.flag) frames = w.frameStepMs > 0 ? (a.value + w.frameStepMs - 1) / w.frameStepMs : 1;
+            return runFrames(run, a, frames);
+        }
+        case ActionKind::Press:
+            for (const std::string& control : a.texts) w.nextPressed.insert(nameHash(control));
+            return runFrame(run, a);
+        case ActionKind::Complete:
+            w.nextCompletions = a.texts;
+            if (!runFrame(run, a)) return false;
+            reportUntakenCompletions(run, a);
+            return true;
+        case ActionKind::Shoot: w.nextShooting = true; return runFrame(run, a);
+        case ActionKind::Money: w.money = a.value; return true;
+        case ActionKind::PlacePlayer: {
+            if (a.subject.empty()) {
+                player->x = a.x, player->y = a.y, player->z = a.z;
+                return true;
+            }
+            if (a.subject == "vendor") {
+                WorldPed* vendor = findPed(w, findVendorPed(w));
+                if (!vendor) {
+                    abortRun(run, a, "there is no vendor yet (her model loads during start-up: wait first)");
+                    return false;
+                }
+                player->x = vendor->x + kBesideVendor, player->y = vendor->y, player->z = vendor->z;
+                return true;
+            }
+            if (w.propSets.empty()) {
+                abortRun(run, a, "there is no camp yet (it is set up during start-up: wait first)");
+                return false;
+            }
+            const WorldPropSet& camp = w.propSets.begin()->second;
+            player->x = camp.x, player->y = camp.y, player->z = camp.z;
+            return true;
+        }
+        case ActionKind::MovePlayer:
+            player->x += a.x, player->y += a.y, player->z += a.z;
+            return true;
+        case ActionKind::Target:
+            w.targetPed = a.flag ? findVendorPed(w) : 0;
+            if (a.flag && w.targetPed == 0) {
+                abortRun(run, a, "there is no vendor to target yet (wait for the start-up first)");
+                return false;
+            }
+            return true;
+        case ActionKind::DeadEye: w.deadEyeActive = a.flag; return true;
+        case ActionKind::Hit:
+            w.damageRecord = true;
+            player->health = std::max(0.0f, player->health - static_cast<float>(a.value));
+            return true;
+        case ActionKind::Mount: w.mounted = a.flag; return true;
+        case ActionKind::Wheel: w.wheelOpen = a.flag; return true;
+        case ActionKind::Set: findProperty(a.subject)->apply(w, a); return true;
+        case ActionKind::Screenshot: return takeScreenshot(run, a);
+        default: checkExpectation(run, a); return true;
+    }
+}
+
+fs::path freshTemporaryFolder() {
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return fs::temp_directory_path() / ("abilitycards-sim-" + std::to_string(stamp));
+}
+
+}  // namespace
+
+ScenarioResult runScenario(const Scenario& scenario, const ScenarioOptions& options, std::ostream& log) {
+    Host host;
+    World world;
+    attachWorld(world, host);
+    host.setRecording(false);
+
+    fs::path outDir = options.outDir.empty() ? fs::path() : fs::absolute(options.outDir);
+    bool temporaryGameDir = options.gameDir.empty() && outDir.empty();
+    fs::path gameDir = !options.gameDir.empty() ? fs::absolute(options.gameDir)
+                       : !outDir.empty()        ? outDir / "game"
+                                                : freshTemporaryFolder();
+    Run run{scenario, options, log, host, world, outDir, gameDir, {}, {}, 0};
+
+    std::error_code failed;
+    if (!outDir.empty()) fs::create_directories(outDir, failed);
+    fs::create_directories(gameDir, failed);
+    fs::remove(gameDir / kSaveFileName, failed);
+    fs::path previousDir = fs::current_path();
+    fs::current_path(gameDir, failed);
+    if (failed) {
+        log << scenario.path << ": ERROR: cannot use " << gameDir.string() << " as the game's folder\n";
+        run.result.aborted = true;
+        return run.result;
+    }
+    if (!outDir.empty() && options.summary) run.summary.open(outDir / kSummaryFileName);
+
+    if (options.onStart) options.onStart(host);
+    for (const ScenarioAction& action : scenario.actions)
+        if (!play(run, action)) break;
+    if (options.onFinish) options.onFinish(host);
+
+    fs::current_path(previousDir, failed);
+    if (temporaryGameDir) fs::remove_all(gameDir, failed);
+    log << scenario.path << ": " << (run.result.ok() ? "passed" : "FAILED") << " after " << run.result.frames
+        << " frames, " << run.result.failures << " failed expectation(s)" << (run.result.aborted ? ", stopped by an error" : "")
+        << "\n";
+    return run.result;
+}
+
+int runScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& log) {
+    Scenario scenario;
+    std::vector<std::string> errors;
+    if (!loadScenarioFile(path, scenario, errors)) {
+        for (const std::string& error : errors) log << error << "\n";
+        log << path << ": not run (" << errors.size() << " bad line(s))\n";
+        return 2;
+    }
+    return runScenario(scenario, options, log).ok() ? 0 : 1;
+}
+
+}  // namespace sim

@@ -1,0 +1,724 @@
+// The simulated game world: one answer per native the plug-in calls, each a
+// row of kNativeModels (hash, number of arguments, what the game does), and
+// the frame hook that advances the clock and clears what a frame fills.
+//
+// Index:
+//   [SECTION] Constants
+//   [SECTION] Helpers
+//   [SECTION] Native models
+//   [SECTION] Attaching and frames
+//   [SECTION] Queries
+#include "world.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "host.h"
+#include "natives_known.h"
+
+namespace sim {
+
+namespace {
+
+namespace h = hashes;
+
+// [SECTION] Constants
+
+constexpr int kNativeCount = 91;           // every native the plug-in calls
+constexpr int kHostAnsweredNatives = 2;    // hashName and createTextValue: the host's own defaults
+constexpr const char* kWheelUiState = "WheelHUDIn";  // the UI state shown while the wheel is open
+constexpr const char* kWheelControl = "INPUT_OPEN_WHEEL_MENU";
+constexpr float kPlayerStartX = 0.0f, kPlayerStartY = 0.0f, kPlayerStartZ = 40.0f;  // far from every camp
+constexpr const char* kPlayerModel = "PLAYER_ZERO";
+constexpr const char* kHorseModel = "A_C_HORSE_ARABIAN_WHITE";
+constexpr const char* kHitWeapon = "WEAPON_REVOLVER_CATTLEMAN";  // what hits the player, as the damage record says
+
+// The titles the menu pages draw; the last one drawn in a frame names the page shown.
+constexpr const char* kPageTitles[] = {
+    "ABILITY LOADOUT", "DEAD EYE ABILITIES", "CARD TIERS", "COMBAT ABILITIES", "RECOVERY ABILITIES", "DEFENSE ABILITIES",
+};
+
+// The model's reading of the two weapon tests: the first passes for a
+// sidearm (two can be held at once), the second for a melee weapon. Matched
+// by the start of the weapon's name.
+struct WeaponClass {
+    const char* prefix;
+    bool passesFirstTest;   // native705BE297
+    bool passesSecondTest;  // native959383DC
+};
+
+constexpr WeaponClass kWeaponClasses[] = {
+    {"WEAPON_REVOLVER_", true, false},
+    {"WEAPON_PISTOL_", true, false},
+    {"WEAPON_MELEE_", false, true},
+    {"WEAPON_THROWN_", false, true},
+};
+
+// [SECTION] Helpers
+
+std::string hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string describe(uint64_t hash) {
+    const char* name = nativeName(hash);
+    return name ? std::string(name) + " (" + hex(hash) + ")" : "unknown native " + hex(hash);
+}
+
+void addProblem(std::vector<std::string>& list, const World& world, const std::string& message) {
+    for (const std::string& seen : list)
+        if (seen.size() >= message.size() && seen.compare(seen.size() - message.size(), message.size(), message) == 0)
+            return;  // reported once, with the frame it first happened in
+    list.push_back("frame " + std::to_string(world.frame) + ": " + message);
+}
+
+void note(World& world, const std::string& message) { addProblem(world.notes, world, message); }
+
+int32_t newHandle(World& world) { return world.nextHandle++; }
+
+bool assetLoaded(const World& world, const WorldAsset& asset, int loadFrames) {
+    return asset.requestedFrame >= 0 && world.frame - asset.requestedFrame >= loadFrames;
+}
+
+WorldPrompt* findPrompt(World& world, int32_t handle) {
+    auto found = world.prompts.find(handle);
+    return found == world.prompts.end() ? nullptr : &found->second;
+}
+
+WorldPrompt* promptOrNote(World& world, const Call& call) {
+    WorldPrompt* prompt = findPrompt(world, call.i(0));
+    if (!prompt) note(world, std::string(nativeName(call.hash)) + " on prompt " + std::to_string(call.i(0)) +
+                                 ", which was never created");
+    return prompt;
+}
+
+bool promptCompleted(World& world, const Call& call, PromptMode pollMode) {
+    WorldPrompt* prompt = promptOrNote(world, call);
+    if (!prompt || !prompt->enabled) return false;
+    bool byLabel = false;
+    for (const std::string& label : world.completions)
+        if (label == prompt->label && prompt->visible) byLabel = true;
+    bool byControl = world.pressed.count(prompt->control) > 0;
+    if (!byLabel && !byControl) return false;
+    if (prompt->mode != pollMode) {
+        note(world, "prompt \"" + prompt->label + "\" polled with the completion call of the other mode");
+        return false;
+    }
+    world.completionsTaken.insert(prompt->label);
+    return true;
+}
+
+const WeaponClass* weaponClass(const World& world, uint32_t hash) {
+    for (const WorldWeapon* weapon : {&world.weaponInHand, &world.weaponSlots[0], &world.weaponSlots[1]}) {
+        if (weapon->hash != hash || weapon->name.empty()) continue;
+        for (const WeaponClass& entry : kWeaponClasses)
+            if (weapon->name.compare(0, std::string(entry.prefix).size(), entry.prefix) == 0) return &entry;
+    }
+    return nullptr;
+}
+
+float clampTo(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
+
+void placeAt(float& x, float& y, float& z, const Call& call, int first) {
+    x = call.f(first);
+    y = call.f(first + 1);
+    z = call.f(first + 2);
+}
+
+// [SECTION] Native models
+
+using Model = Result (*)(World&, const Call&);
+
+struct NativeModel {
+    uint64_t hash;
+    int argc;  // arguments the game expects
+    Model answer;
+};
+
+const Result kNone = Result::none();
+
+constexpr NativeModel kNativeModels[] = {
+    // Player, time and places.
+    {h::getPlayerPed, 0, [](World& w, const Call&) { return Result::ofInt(w.playerPed); }},
+    {h::getEntityPosition, 3,
+     [](World& w, const Call& c) {
+         WorldPed* ped = findPed(w, c.i(0));
+         if (!ped) return Result::ofVec3(0, 0, 0);
+         if (ped->handle == w.playerHorse && w.mounted) ped = findPed(w, w.playerPed);
+         return Result::ofVec3(ped->x, ped->y, ped->z);
+     }},
+    {h::getPlayerMount, 1, [](World& w, const Call&) { return Result::ofInt(w.playerHorse); }},
+    {h::getGameTimer, 0, [](World& w, const Call&) { return Result::ofInt(w.gameTime); }},
+    {h::getDistanceBetweenPoints, 7,
+     [](World&, const Call& c) {
+         float dx = c.f(0) - c.f(3), dy = c.f(1) - c.f(4), dz = c.b(6) ? c.f(2) - c.f(5) : 0.0f;
+         return Result::ofFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
+     }},
+
+    // Text and sprites.
+    {h::setTextColor, 4,
+     [](World& w, const Call& c) {
+         for (int n = 0; n < 4; ++n) w.textColor[n] = c.i(n);
+         return kNone;
+     }},
+    {h::setTextScale, 2,
+     [](World& w, const Call& c) {
+         w.textScale[0] = c.f(0);
+         w.textScale[1] = c.f(1);
+         return kNone;
+     }},
+    {h::setTextCentre, 1,
+     [](World& w, const Call& c) {
+         w.textCentred = c.b(0);
+         return kNone;
+     }},
+    {h::displayText, 3,
+     [](World& w, const Call& c) {
+         DrawItem text;
+         text.kind = DrawItem::Kind::Text;
+         text.markup = c.s(0);
+         text.x = c.f(1);
+         text.y = c.f(2);
+         text.scaleX = w.textScale[0];
+         text.scaleY = w.textScale[1];
+         text.centred = w.textCentred;
+         text.red = w.textColor[0];
+         text.green = w.textColor[1];
+         text.blue = w.textColor[2];
+         text.alpha = w.textColor[3];
+         w.draws.push_back(std::move(text));
+         // Like the game, the settings hold for one text only.
+         w.textColor[0] = w.textColor[1] = w.textColor[2] = w.textColor[3] = 255;
+         w.textScale[0] = w.textScale[1] = 1.0f;
+         w.textCentred = false;
+         return kNone;
+     }},
+    {h::hasTextureDictLoaded, 1,
+     [](World& w, const Call& c) {
+         auto found = w.dictionaries.find(c.s(0));
+         return Result::ofBool(found != w.dictionaries.end() && assetLoaded(w, found->second, w.dictLoadFrames));
+     }},
+    {h::requestTextureDict, 2,
+     [](World& w, const Call& c) {
+         WorldAsset& dictionary = w.dictionaries[c.s(0)];
+         if (dictionary.requestedFrame < 0) dictionary.requestedFrame = w.frame;
+         return kNone;
+     }},
+    {h::drawTexture, 12,
+     [](World& w, const Call& c) {
+         auto found = w.dictionaries.find(c.s(0));
+         if (found == w.dictionaries.end() || !assetLoaded(w, found->second, w.dictLoadFrames)) {
+             note(w, "\"" + c.s(1) + "\" drawn from dictionary \"" + c.s(0) + "\", which is not loaded");
+             return kNone;
+         }
+         DrawItem sprite;
+         sprite.dictionary = c.s(0);
+         sprite.texture = c.s(1);
+         sprite.x = c.f(2);
+         sprite.y = c.f(3);
+         sprite.width = c.f(4);
+         sprite.height = c.f(5);
+         sprite.rotation = c.f(6);
+         sprite.red = c.i(7);
+         sprite.green = c.i(8);
+         sprite.blue = c.i(9);
+         sprite.alpha = c.i(10);
+         w.draws.push_back(std::move(sprite));
+         return kNone;
+     }},
+
+    // Prompts.
+    {h::beginPrompt, 0,
+     [](World& w, const Call&) {
+         WorldPrompt prompt;
+         prompt.handle = newHandle(w);
+         w.prompts[prompt.handle] = prompt;
+         return Result::ofInt(prompt.handle);
+     }},
+    {h::setPromptControl, 2,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->control = c.u(1);
+         return kNone;
+     }},
+    {h::setPromptText, 2,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->label = c.s(1);
+         return kNone;
+     }},
+    {h::setPromptCompletionModeA, 2,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->mode = PromptMode::A;
+         return kNone;
+     }},
+    {h::setPromptCompletionModeB, 2,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->mode = PromptMode::B;
+         return kNone;
+     }},
+    {h::registerPrompt, 1,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->registered = true;
+         return kNone;
+     }},
+    {h::setPromptEnabled, 2,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->enabled = c.b(1);
+         return kNone;
+     }},
+    {h::setPromptVisible, 2,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->visible = c.b(1);
+         return kNone;
+     }},
+    {h::isPromptCompletedA, 1,
+     [](World& w, const Call& c) { return Result::ofBool(promptCompleted(w, c, PromptMode::A)); }},
+    {h::isPromptCompletedB, 1,
+     [](World& w, const Call& c) { return Result::ofBool(promptCompleted(w, c, PromptMode::B)); }},
+    {h::getPedPromptGroup, 1,
+     [](World& w, const Call& c) {
+         WorldPed* ped = findPed(w, c.i(0));
+         return Result::ofInt(ped ? ped->promptGroup : 0);
+     }},
+    {h::setPromptGroup, 3,
+     [](World& w, const Call& c) {
+         if (WorldPrompt* p = promptOrNote(w, c)) p->group = c.i(1);
+         return kNone;
+     }},
+
+    // Controls, sounds, money and screen state.
+    {h::disableControl, 3,
+     [](World& w, const Call& c) {
+         w.disabledControls.insert(c.u(1));
+         return kNone;
+     }},
+    {h::isDisabledControlJustPressed, 2,
+     [](World& w, const Call& c) { return Result::ofBool(w.pressed.count(c.u(1)) > 0); }},
+    // A control disabled in this frame does not report to the ordinary query.
+    {h::isControlJustPressed, 2,
+     [](World& w, const Call& c) {
+         return Result::ofBool(w.pressed.count(c.u(1)) > 0 && w.disabledControls.count(c.u(1)) == 0);
+     }},
+    {h::isControlActive, 2,
+     [](World& w, const Call& c) {
+         bool held = w.wheelOpen && c.u(1) == nameHash(kWheelControl);
+         return Result::ofBool(held || w.pressed.count(c.u(1)) > 0);
+     }},
+    {h::playSoundFrontend, 4,
+     [](World& w, const Call& c) {
+         w.sounds.push_back(c.s(0) + "/" + c.s(1));
+         return kNone;
+     }},
+    {h::getPlayerMoney, 0, [](World& w, const Call&) { return Result::ofInt(w.money); }},
+    {h::removePlayerMoney, 1,
+     [](World& w, const Call& c) {
+         if (c.i(0) < 0) note(w, "removePlayerMoney with a negative amount");
+         w.money = c.i(0) >= w.money ? 0 : w.money - c.i(0);
+         return kNone;
+     }},
+    {h::native4CC5F2FC, 1,
+     [](World& w, const Call& c) {
+         w.hudCalls.emplace_back(c.hash, c.u(0));
+         return kNone;
+     }},
+    {h::native8BC7C1F9, 1,
+     [](World& w, const Call& c) {
+         w.hudCalls.emplace_back(c.hash, c.u(0));
+         return kNone;
+     }},
+    {h::isUiStateActive, 1,
+     [](World& w, const Call& c) { return Result::ofBool(w.wheelOpen && c.s(0) == kWheelUiState); }},
+    {h::acquireMenuSessionHandle, 0,
+     [](World& w, const Call&) {
+         int32_t handle = newHandle(w);
+         w.sessionHandles.insert(handle);
+         return Result::ofInt(handle);
+     }},
+    {h::releaseMenuSessionHandle, 1,
+     [](World& w, const Call& c) {
+         if (w.sessionHandles.erase(c.i(0)) == 0)
+             note(w, "menu session handle " + std::to_string(c.i(0)) + " released but not held");
+         return kNone;
+     }},
+    {h::startPedScenario, 7,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->scenario = c.u(1);
+         return kNone;
+     }},
+    {h::clearPedTasks, 3,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->scenario = 0;
+         return kNone;
+     }},
+
+    // Vendor camp.
+    {h::requestPropSet, 1,
+     [](World& w, const Call& c) {
+         w.propSetsRequested.insert(c.u(0));
+         return Result::ofInt(1);
+     }},
+    {h::createPropSet, 9,
+     [](World& w, const Call& c) {
+         if (w.propSetsRequested.count(c.u(0)) == 0) note(w, "prop set created before it was requested");
+         WorldPropSet set;
+         set.handle = newHandle(w);
+         set.hash = c.u(0);
+         placeAt(set.x, set.y, set.z, c, 1);
+         set.heading = c.f(5);
+         w.propSets[set.handle] = set;
+         return Result::ofInt(set.handle);
+     }},
+    {h::doesPropSetExist, 1,
+     [](World& w, const Call& c) {
+         auto found = w.propSets.find(c.i(0));
+         return Result::ofBool(found != w.propSets.end() && found->second.exists);
+     }},
+    {h::deletePropSet, 3,
+     [](World& w, const Call& c) {
+         auto found = w.propSets.find(c.i(0));
+         if (found == w.propSets.end() || !found->second.exists) note(w, "deleting a prop set that does not exist");
+         else found->second.exists = false;
+         return kNone;
+     }},
+    {h::requestModel, 2,
+     [](World& w, const Call& c) {
+         WorldAsset& model = w.models[c.u(0)];
+         if (model.requestedFrame < 0) model.requestedFrame = w.frame;
+         return kNone;
+     }},
+    {h::hasModelLoaded, 1,
+     [](World& w, const Call& c) {
+         auto found = w.models.find(c.u(0));
+         return Result::ofBool(found != w.models.end() && assetLoaded(w, found->second, w.modelLoadFrames));
+     }},
+    {h::createPed, 9,
+     [](World& w, const Call& c) {
+         auto found = w.models.find(c.u(0));
+         if (found == w.models.end() || !assetLoaded(w, found->second, w.modelLoadFrames)) {
+             note(w, "createPed with a model that is not loaded: no ped");
+             return Result::ofInt(0);
+         }
+         WorldPed ped;
+         ped.handle = newHandle(w);
+         ped.model = c.u(0);
+         placeAt(ped.x, ped.y, ped.z, c, 1);
+         ped.heading = c.f(4);
+         ped.promptGroup = newHandle(w);
+         w.peds[ped.handle] = ped;
+         return Result::ofInt(ped.handle);
+     }},
+    {h::native283978A1, 2,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->settings["native283978A1"] = c.i(1);
+         return kNone;
+     }},
+    {h::native0D06D522, 2,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->settings["native0D06D522"] = c.i(1);
+         return kNone;
+     }},
+    {h::setPedConfigFlag, 3,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->settings["config flag " + std::to_string(c.i(1))] = c.i(2);
+         return kNone;
+     }},
+    {h::setPedRelationshipGroup, 2,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->relationshipGroup = c.u(1);
+         return kNone;
+     }},
+    {h::createBlipAtPoint, 4,
+     [](World& w, const Call& c) {
+         WorldBlip blip;
+         blip.handle = newHandle(w);
+         blip.style = c.u(0);
+         placeAt(blip.x, blip.y, blip.z, c, 1);
+         w.blips[blip.handle] = blip;
+         return Result::ofInt(blip.handle);
+     }},
+    {h::setBlipSprite, 3,
+     [](World& w, const Call& c) {
+         auto found = w.blips.find(c.i(0));
+         if (found != w.blips.end()) found->second.sprite = c.u(1);
+         return kNone;
+     }},
+    {h::setBlipName, 2,
+     [](World& w, const Call& c) {
+         auto found = w.blips.find(c.i(0));
+         if (found != w.blips.end()) found->second.name = c.s(1);
+         return kNone;
+     }},
+    {h::isPlayerTargeting, 1, [](World& w, const Call&) { return Result::ofBool(w.targetPed != 0); }},
+    {h::getPlayerTarget, 2,
+     [](World& w, const Call& c) {
+         if (w.targetPed == 0) return Result::ofBool(false);
+         c.writeInt(1, w.targetPed);
+         return Result::ofBool(true);
+     }},
+    // The model reads it as "the entity exists".
+    {h::nativeCF817691, 1, [](World& w, const Call& c) { return Result::ofBool(findPed(w, c.i(0)) != nullptr); }},
+    {h::isEntityModel, 2,
+     [](World& w, const Call& c) {
+         WorldPed* ped = findPed(w, c.i(0));
+         return Result::ofBool(ped && ped->model == c.u(1));
+     }},
+
+    // Card effects.
+    {h::isDeadEyeActive, 1, [](World& w, const Call&) { return Result::ofBool(w.deadEyeActive); }},
+    {h::setAbilitySwitch, 2,
+     [](World& w, const Call& c) {
+         w.switches[c.i(0)] = c.b(1);
+         return kNone;
+     }},
+    {h::setDeadEyeModeName, 2,
+     [](World& w, const Call& c) {
+         w.deadEyeModeName = c.s(1);
+         return kNone;
+     }},
+    {h::setDeadEyeModeValue, 2,
+     [](World& w, const Call& c) {
+         w.deadEyeModeValue = c.b(1);
+         return kNone;
+     }},
+    // A negative amount heals.
+    {h::damagePed, 5,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0)))
+             ped->health = clampTo(ped->health - static_cast<float>(c.i(1)), 0.0f, kPlayerMaxHealth);
+         return kNone;
+     }},
+    {h::capPedMoveRate, 2,
+     [](World& w, const Call& c) {
+         if (c.i(0) == w.playerPed) w.moveRateCapped = true;
+         return kNone;
+     }},
+    {h::native9682AF60, 1,
+     [](World& w, const Call& c) {
+         w.playerValues["native9682AF60"] = c.f(0);
+         return kNone;
+     }},
+    {h::clearPedDamageRecord, 1,
+     [](World& w, const Call& c) {
+         if (c.i(0) == w.playerPed) {
+             w.damageRecord = false;
+         }
+         return kNone;
+     }},
+    {h::setDamageTakenMultiplier, 1,
+     [](World& w, const Call& c) {
+         w.takenMultiplier = c.f(0);
+         w.takenAppliedFrame = w.frame;
+         return kNone;
+     }},
+    {h::setDamageDealtMultiplier, 2,
+     [](World& w, const Call& c) {
+         w.dealtMultiplier = c.f(1);
+         w.dealtAppliedFrame = w.frame;
+         return kNone;
+     }},
+    // Slot form (1, slot, 1) or in-hand form (0, 0, 0).
+    {h::getPedWeaponInSlot, 5,
+     [](World& w, const Call& c) {
+         const WorldWeapon& weapon =
+             c.i(2) == 1 ? w.weaponSlots[c.i(3) == 1 ? 1 : 0] : w.weaponInHand;
+         c.writeInt(1, static_cast<int32_t>(weapon.hash));
+         return Result::ofBool(!weapon.name.empty());
+     }},
+    {h::native705BE297, 1,
+     [](World& w, const Call& c) {
+         const WeaponClass* found = weaponClass(w, c.u(0));
+         return Result::ofBool(found && found->passesFirstTest);
+     }},
+    {h::isPedMounted, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.mounted); }},
+    {h::getPlayerHealth, 1,
+     [](World& w, const Call&) {
+         WorldPed* player = findPed(w, w.playerPed);
+         return Result::ofFloat(player ? player->health : 0.0f);
+     }},
+    {h::isPedShooting, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.shooting); }},
+    {h::native04D7F336, 1, [](World& w, const Call&) { return Result::ofBool(w.playerCondition); }},
+    {h::native43F50A7C, 2,
+     [](World& w, const Call& c) {
+         w.playerValues["native43F50A7C"] = c.f(1);
+         return kNone;
+     }},
+    {h::nativeFECA17CF, 2,
+     [](World& w, const Call& c) {
+         w.playerValues["nativeFECA17CF"] = c.f(1);
+         return kNone;
+     }},
+    {h::getPlayerStamina, 1,
+     [](World& w, const Call&) {
+         WorldPed* player = findPed(w, w.playerPed);
+         return Result::ofFloat(player ? player->stamina : 0.0f);
+     }},
+    {h::getPedDamageRecord, 2,
+     [](World& w, const Call& c) {
+         bool hit = c.i(0) == w.playerPed && w.damageRecord;
+         c.writeInt(1, hit ? w.damageDetail : 0);
+         return Result::ofBool(hit);
+     }},
+    {h::addDeadEye, 5,
+     [](World& w, const Call& c) {
+         w.deadEye = clampTo(w.deadEye + c.f(1), 0.0f, kMaxDeadEye);
+         return kNone;
+     }},
+    {h::native4859F1FC, 2,
+     [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.pedCondition); }},
+    // A negative amount restores.
+    {h::changePedStamina, 2,
+     [](World& w, const Call& c) {
+         if (WorldPed* ped = findPed(w, c.i(0))) ped->stamina = clampTo(ped->stamina - c.f(1), 0.0f, kMaxStamina);
+         return kNone;
+     }},
+    {h::native535ED460, 2,
+     [](World& w, const Call& c) {
+         w.playerValues["native535ED460"] = c.f(1);
+         return kNone;
+     }},
+    {h::getPlayerGroup, 1, [](World& w, const Call&) { return Result::ofInt(w.playerGroup); }},
+    {h::getGroupSize, 3,
+     [](World& w, const Call& c) {
+         bool players = c.i(0) == w.playerGroup;
+         if (!players) note(w, "getGroupSize of a group that is not the player's");
+         c.writeInt(1, players ? 1 : 0);  // the leader
+         c.writeInt(2, players ? w.groupMembers : 0);
+         return kNone;
+     }},
+    {h::isPedInCover, 3, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.inCover); }},
+    {h::native57E457CD, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.sprinting); }},
+    {h::nativeC5286FFC, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.running); }},
+    {h::nativeB783F759, 2,
+     [](World& w, const Call& c) {
+         w.playerValues["nativeB783F759"] = static_cast<float>(c.i(1));
+         return kNone;
+     }},
+    {h::nativeE0D6C2A1, 2,
+     [](World& w, const Call& c) {
+         w.playerValues["nativeE0D6C2A1"] = static_cast<float>(c.i(1));
+         return kNone;
+     }},
+    {h::native959383DC, 1,
+     [](World& w, const Call& c) {
+         const WeaponClass* found = weaponClass(w, c.u(0));
+         return Result::ofBool(found && found->passesSecondTest);
+     }},
+    {h::nativeFB4891BD, 2, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.pedTest); }},
+};
+static_assert(std::size(kNativeModels) + kHostAnsweredNatives == kNativeCount, "a model for every native");
+
+WorldPed& addPed(World& world, const char* model, float x, float y, float z) {
+    WorldPed ped;
+    ped.handle = newHandle(world);
+    ped.model = nameHash(model);
+    ped.x = x;
+    ped.y = y;
+    ped.z = z;
+    ped.promptGroup = newHandle(world);
+    return world.peds[ped.handle] = ped;
+}
+
+}  // namespace
+
+// [SECTION] Attaching and frames
+
+void attachWorld(World& world, Host& host) {
+    world.playerPed = addPed(world, kPlayerModel, kPlayerStartX, kPlayerStartY, kPlayerStartZ).handle;
+    WorldPed& horse = addPed(world, kHorseModel, kPlayerStartX + 2.0f, kPlayerStartY, kPlayerStartZ);
+    horse.health = kHorseMaxHealth;
+    world.playerHorse = horse.handle;
+    world.playerGroup = newHandle(world);
+    world.damageDetail = static_cast<int32_t>(nameHash(kHitWeapon));
+
+    for (const NativeModel& model : kNativeModels) {
+        host.answer(model.hash, [&world, model](const Call& call) {
+            if (call.argc != model.argc) {
+                addProblem(world.errors, world,
+                           describe(call.hash) + " called with " + std::to_string(call.argc) + " arguments, the game takes " +
+                               std::to_string(model.argc));
+                return Result::none();
+            }
+            return model.answer(world, call);
+        });
+    }
+    host.fallback = [&world](const Call& call) {
+        addProblem(world.errors, world, describe(call.hash) + " is not a native the world knows");
+        return Result::none();
+    };
+    host.onFrameStart = [&world](int frame) { beginWorldFrame(world, frame); };
+}
+
+void beginWorldFrame(World& world, int frame) {
+    if (world.frame >= 0) world.gameTime += world.frameStepMs;
+    world.frame = frame;
+    world.pressed.swap(world.nextPressed);
+    world.nextPressed.clear();
+    world.completions.swap(world.nextCompletions);
+    world.nextCompletions.clear();
+    world.completionsTaken.clear();
+    world.shooting = world.nextShooting;
+    world.nextShooting = false;
+    world.draws.clear();
+    world.sounds.clear();
+    world.disabledControls.clear();
+    world.hudCalls.clear();
+    world.moveRateCapped = false;
+}
+
+// [SECTION] Queries
+
+WorldPed* findPed(World& world, int32_t handle) {
+    auto found = world.peds.find(handle);
+    return found == world.peds.end() ? nullptr : &found->second;
+}
+
+int32_t findVendorPed(const World& world) {
+    uint32_t model = nameHash(kVendorModelName);
+    int32_t vendor = 0;
+    for (const auto& entry : world.peds)
+        if (entry.second.model == model) vendor = entry.first;  // handles grow: the last is the newest
+    return vendor;
+}
+
+int32_t findShownPrompt(const World& world, const std::string& label) {
+    for (const auto& entry : world.prompts)
+        if (entry.second.label == label && entry.second.enabled && entry.second.visible) return entry.first;
+    return 0;
+}
+
+std::string stripMarkup(const std::string& markup) {
+    std::string text;
+    bool inTag = false;
+    for (char ch : markup) {
+        if (ch == '<') inTag = true;
+        else if (ch == '>' && inTag) inTag = false;
+        else if (!inTag) text += ch;
+    }
+    return text;
+}
+
+std::string markupFace(const std::string& markup) {
+    const std::string key = "FACE='";
+    size_t start = markup.find(key);
+    if (start == std::string::npos) return std::string();
+    start += key.size();
+    size_t end = markup.find('\'', start);
+    return end == std::string::npos ? std::string() : markup.substr(start, end - start);
+}
+
+std::string pageShown(const World& world) {
+    std::string page;
+    for (const DrawItem& item : world.draws) {
+        if (item.kind != DrawItem::Kind::Text) continue;
+        std::string text = stripMarkup(item.markup);
+        for (const char* title : kPageTitles)
+            if (text == title) page = text;
+    }
+    return page;
+}
+
+uint32_t nameHash(const std::string& name) { return joaat(name.c_str()); }
+
+}  // namespace sim

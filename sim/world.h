@@ -1,0 +1,252 @@
+// The simulated game world behind the substitute host: a small, honest model
+// of the game state that the plug-in's natives read and change, so that the
+// plug-in can be played without the game (scenarios, the demo, the Windows
+// runner).
+//
+//   sim::Host host;
+//   sim::World world;
+//   sim::attachWorld(world, host);   // answers every native the plug-in calls
+//   world.money = 60000;
+//   host.runFrames(5);               // the timer advances frameStepMs per frame
+//   if (!world.errors.empty()) ...   // e.g. "unknown native 0x1234..."
+//
+// What the model keeps:
+//   - the player's ped, position (moved by the scenario), horse and mounted
+//     state, health, stamina, Dead Eye, group size, cover, sprint, weapons;
+//   - the game timer, advancing frameStepMs at the start of every frame but
+//     the first;
+//   - money in cents (taking more than the player has leaves 0);
+//   - texture dictionaries and models, which load a few frames after their
+//     first request and never before;
+//   - prompts as real objects: created, bound to a control, labelled, given a
+//     completion mode, registered, enabled and shown (the plug-in resets them
+//     every frame), joined to groups;
+//   - controls pressed for one frame, the weapon wheel held open, targeting;
+//   - peds, prop sets and blips with handles;
+//   - hits that set the player's damage record until it is cleared;
+//   - sinks that keep what the plug-in set: switches, per-player values, the
+//     two damage multipliers, the Dead Eye mode, ped scenarios, HUD calls,
+//     sounds, and the sprites and texts drawn in the frame.
+//
+// Prompt completion. A prompt reports completion only in a frame in which it
+// is enabled when polled, and only to the completion call of its own mode.
+// The scenario completes a prompt in two ways:
+//   - by its label ("complete Back"): the player uses the prompt bar, so the
+//     prompt must also be shown;
+//   - by pressing its control ("press INPUT_GAME_MENU_TAB_RIGHT"): prompts on
+//     that control complete while enabled, shown or not (the passive list
+//     switches tabs with prompts it enables without showing them).
+//
+// A native the model does not know, or a known one called with the wrong
+// number of arguments, is an error that names it (world.errors); the answer is
+// then 0. Nothing here throws: answers run on the script's fiber.
+//
+// Index:
+//   [SECTION] Constants
+//   [SECTION] Types
+//   [SECTION] The world
+//   [SECTION] Functions
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Host;
+
+// [SECTION] Constants
+
+constexpr int32_t kWorldStartTimeMs = 1000;  // game timer in the first frame
+constexpr int32_t kDefaultFrameStepMs = 33;  // game time added per frame
+constexpr int kDefaultModelLoadFrames = 3;   // frames from a model's first request to loaded
+constexpr int kDefaultDictLoadFrames = 2;    // frames from a dictionary's first request to loaded
+constexpr float kPlayerMaxHealth = 100.0f;   // health reading of a healthy player
+constexpr float kMaxStamina = 100.0f;        // stamina reading when rested
+constexpr float kMaxDeadEye = 100.0f;        // a full Dead Eye meter
+constexpr float kHorseMaxHealth = 100.0f;
+constexpr int32_t kDefaultHitDamage = 10;    // health a hit takes unless the scenario says otherwise
+
+// The vendor's model, whose peds "target vendor" looks for.
+constexpr const char* kVendorModelName = "CS_MP_TRAVELLINGSALESWOMAN";
+
+// [SECTION] Types
+
+enum class PromptMode : int32_t { None = 0, A = 1, B = 2 };
+
+struct WorldPrompt {
+    int32_t handle = 0;
+    uint32_t control = 0;  // hash of the control that operates it
+    std::string label;
+    PromptMode mode = PromptMode::None;
+    bool registered = false;
+    bool enabled = false;  // as last set (the plug-in resets it every frame)
+    bool visible = false;
+    int32_t group = 0;  // prompt group it was joined to, 0 none
+};
+
+struct WorldPed {
+    int32_t handle = 0;
+    uint32_t model = 0;
+    float x = 0, y = 0, z = 0, heading = 0;
+    float health = kPlayerMaxHealth;
+    float stamina = kMaxStamina;
+    int32_t promptGroup = 0;        // the group its prompts are shown in
+    uint32_t relationshipGroup = 0;
+    uint32_t scenario = 0;          // scenario it plays, 0 none
+    std::map<std::string, int32_t> settings;  // other values set on it ("config flag 26" = 1, ...)
+};
+
+struct WorldPropSet {
+    int32_t handle = 0;
+    uint32_t hash = 0;
+    float x = 0, y = 0, z = 0, heading = 0;
+    bool exists = true;
+};
+
+struct WorldBlip {
+    int32_t handle = 0;
+    uint32_t style = 0;
+    float x = 0, y = 0, z = 0;
+    uint32_t sprite = 0;
+    std::string name;
+};
+
+// A texture dictionary or a model: loading starts with the first request.
+struct WorldAsset {
+    int requestedFrame = -1;  // frame of the first request, -1 never requested
+};
+
+// One sprite or text drawn in the frame, in the order of the calls.
+struct DrawItem {
+    enum class Kind { Sprite, Text } kind = Kind::Sprite;
+    std::string dictionary, texture;  // sprites
+    std::string markup;               // texts, as the plug-in passed them
+    float x = 0, y = 0;               // sprites: centre; texts: anchor point (fractions)
+    float width = 0, height = 0;      // sprites
+    float rotation = 0;               // sprites
+    float scaleX = 0, scaleY = 0;     // texts
+    bool centred = false;             // texts
+    int32_t red = 255, green = 255, blue = 255, alpha = 255;
+};
+
+// A held weapon, by name (hashed like every name of the game).
+struct WorldWeapon {
+    std::string name;  // "" unarmed
+    uint32_t hash = 0;
+};
+
+// [SECTION] The world
+
+struct World {
+    // Settings (a scenario may change them before the first frame).
+    int32_t frameStepMs = kDefaultFrameStepMs;
+    int modelLoadFrames = kDefaultModelLoadFrames;
+    int dictLoadFrames = kDefaultDictLoadFrames;
+
+    // Clock: the frame in progress (-1 before the first) and the game timer.
+    int frame = -1;
+    int32_t gameTime = kWorldStartTimeMs;
+
+    // Player, horse and surroundings, persistent until the scenario changes them.
+    int32_t playerPed = 0;
+    int32_t playerHorse = 0;
+    int32_t playerGroup = 0;
+    bool mounted = false;
+    bool deadEyeActive = false;
+    float deadEye = 50.0f;           // Dead Eye meter, 0..kMaxDeadEye
+    int32_t money = 0;               // cents, never below 0
+    int32_t groupMembers = 0;        // members of the player's group
+    bool inCover = false;
+    bool sprinting = false;          // first movement test
+    bool running = false;            // second movement test
+    bool pedCondition = false;       // the ped condition of "Live For The Fight" (acts while false)
+    bool playerCondition = false;    // the player condition of "Of Single Purpose"'s combat block
+    bool pedTest = false;            // the ped test of "Of Single Purpose"'s defense block
+    WorldWeapon weaponInHand;
+    WorldWeapon weaponSlots[2];
+    int32_t targetPed = 0;           // the ped the player targets, 0 none
+    bool wheelOpen = false;          // the weapon wheel is held open
+    bool damageRecord = false;       // hit since the record was last cleared
+    int32_t damageDetail = 0;        // what the damage query writes while hit
+
+    // Input for the next frame, set by the scenario between frames.
+    std::set<uint32_t> nextPressed;         // controls pressed in the next frame
+    std::vector<std::string> nextCompletions;  // prompt labels completed in the next frame
+    bool nextShooting = false;
+
+    // Input of the frame in progress (moved from the next-frame input).
+    std::set<uint32_t> pressed;
+    std::vector<std::string> completions;
+    std::set<std::string> completionsTaken;  // labels that a poll reported completed
+    bool shooting = false;
+
+    // Filled during the frame, cleared at its start.
+    std::vector<DrawItem> draws;
+    std::vector<std::string> sounds;      // "sound/set"
+    std::set<uint32_t> disabledControls;
+    std::vector<std::pair<uint64_t, uint32_t>> hudCalls;  // native, value
+    bool moveRateCapped = false;
+    int32_t textColor[4] = {255, 255, 255, 255};  // text settings of the next text drawn
+    float textScale[2] = {1.0f, 1.0f};
+    bool textCentred = false;
+
+    // Entities, by handle.
+    std::map<int32_t, WorldPed> peds;
+    std::map<int32_t, WorldPrompt> prompts;
+    std::map<int32_t, WorldPropSet> propSets;
+    std::map<int32_t, WorldBlip> blips;
+    std::map<std::string, WorldAsset> dictionaries;
+    std::map<uint32_t, WorldAsset> models;
+    std::set<uint32_t> propSetsRequested;
+    std::set<int32_t> sessionHandles;  // menu session handles held
+    int32_t nextHandle = 1000;
+
+    // Sinks: what the plug-in set last, kept until it sets it again.
+    std::map<int32_t, bool> switches;
+    std::map<std::string, float> playerValues;  // per-player values by native name
+    std::string deadEyeModeName;
+    bool deadEyeModeValue = false;
+    float takenMultiplier = 1.0f;
+    float dealtMultiplier = 1.0f;
+    int takenAppliedFrame = -1;  // frame of the last call, -1 never
+    int dealtAppliedFrame = -1;
+
+    // Problems found, with their frame. Errors fail a scenario; notes are shown.
+    std::vector<std::string> errors;
+    std::vector<std::string> notes;
+};
+
+// [SECTION] Functions
+
+// Creates the player, the horse and the group, installs an answer for every
+// native the plug-in calls, the error for any other, and the frame hook.
+void attachWorld(World& world, Host& host);
+
+// Starts frame `frame`: advances the timer (not before the first frame),
+// moves the next-frame input in and clears what the frame fills. The frame
+// hook calls it; tests that call natives directly may call it themselves.
+void beginWorldFrame(World& world, int frame);
+
+WorldPed* findPed(World& world, int32_t handle);
+// The most recently created ped of the vendor's model, 0 when there is none.
+int32_t findVendorPed(const World& world);
+// The handle of a prompt labelled `label` that is enabled and shown, 0 if none.
+int32_t findShownPrompt(const World& world, const std::string& label);
+
+// The text of a markup string without its tags ("<FONT ...>Back</FONT>" -> "Back").
+std::string stripMarkup(const std::string& markup);
+// The font face a markup string names ("$title", "$body"), "" when none.
+std::string markupFace(const std::string& markup);
+
+// The title of the menu page drawn last in this frame ("ABILITY LOADOUT",
+// "CARD TIERS", "RECOVERY ABILITIES", ...), "" when no page was drawn.
+std::string pageShown(const World& world);
+
+// The hash the game gives a name (the host's hash of the lower-cased name).
+uint32_t nameHash(const std::string& name);
+
+}  // namespace sim
