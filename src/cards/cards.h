@@ -72,7 +72,9 @@ void resetCollection();
 
 // Writes "Cards.dat" from the two arrays; on any failure the previous file stays.
 void saveCards();
-// Reads "Cards.dat" into the two arrays; unreadable or invalid values stay 0.
+// Reads "Cards.dat" into the two arrays. Values after the first unreadable
+// one stay as they were; a tier or slot that no page could have written
+// becomes 0.
 void loadCards();
 
 // The autosave step of the frame: saves when nextSaveTime (game ms) has passed.

@@ -1,14 +1,26 @@
-// The player's collection: owned tiers and the loadout.
+// The player's collection: the tier at which each card is owned and the four
+// loadout slots. The menu pages write them, loading "Cards.dat" overwrites
+// them at start-up (save_file.cpp), and the effect pass, the overlay, the
+// pages and the autosave read them.
 #include "cards/cards.h"
 
+// [SECTION] Globals
+
+// Owned tier by CardId (0 not owned, 1..3 tier I..III); entries 34..39 belong
+// to no card. Persistent for the life of the script; all 0 at program start.
 CardTier g_cardTier[kCatalogueSize] = {};
+// Equipped CardId per slot (slot 0 Dead Eye, slots 1..3 passive; 0 empty).
+// Persistent for the life of the script; all 0 at program start.
 CardId g_loadout[kLoadoutSlots] = {};
+
+// [SECTION] Queries
 
 CardTier tierOf(CardId id) { return id >= 0 && id < kCatalogueSize ? g_cardTier[id] : 0; }
 
+// Callers pass the CardId minus 1: isCardEquipped(k) asks about CardId k + 1.
 bool isCardEquipped(int32_t n) {
     for (CardId slot : g_loadout)
-        if (slot == n + 1) return true;
+        if (int64_t{slot} == int64_t{n} + 1) return true;  // no overflow for any n
     return false;
 }
 
@@ -16,7 +28,3 @@ void resetCollection() {
     for (CardTier& tier : g_cardTier) tier = 0;
     for (CardId& slot : g_loadout) slot = 0;
 }
-
-void saveCards() {}
-void loadCards() {}
-void autosaveCards(int32_t& /*nextSaveTime*/) {}

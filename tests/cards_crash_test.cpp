@@ -1,0 +1,105 @@
+// A save killed at any moment: a child process saves one collection after
+// another as fast as it can and is killed with SIGKILL at a random moment,
+// a few hundred times over. After every kill "Cards.dat" must be exactly one
+// whole save, the last one seen before or a later one, never a mixture of
+// two or a file cut short.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "cards/cards.h"
+#include "plugin_fixture.h"
+
+namespace {
+
+constexpr int kKills = 300;
+constexpr int kMaxLifeUs = 1500;      // a child is killed 0..1.5 ms after it starts saving
+constexpr unsigned kRandomSeed = 20240611;
+constexpr unsigned kChildAlarmSeconds = 20;  // a child the test lost ends by itself
+
+// Save number n: its number in the last tier entry (entries 34..39 are saved
+// as they stand), tiers and slots that change with n, and a length that goes
+// up and down, so that a cut or mixed file never equals a save.
+void setNumberedCollection(int n) {
+    for (CardId id = 0; id < kCatalogueSize; ++id) g_cardTier[id] = (n + id) % 4;
+    g_cardTier[0] = n % 3 == 0 ? 1000000 : n % 10;
+    g_cardTier[kCatalogueSize - 1] = n;
+    for (int slot = 0; slot < kLoadoutSlots; ++slot) g_loadout[slot] = (n * (slot + 3)) % 34;
+}
+
+// The file as the plug-in writes it for save number n.
+std::string numberedSave(int n) {
+    setNumberedCollection(n);
+    std::string text;
+    for (CardTier tier : g_cardTier) text += std::to_string(tier) + " ";
+    for (CardId slot : g_loadout) text += std::to_string(slot) + " ";
+    return text;
+}
+
+// The save number in a file's 40th value, or -1 when it has none.
+int saveNumberOf(const std::string& content) {
+    std::istringstream in(content);
+    long long value = -1;
+    for (int i = 0; i < kCatalogueSize; ++i)
+        if (!(in >> value)) return -1;
+    return value >= 0 && value <= INT32_MAX ? static_cast<int>(value) : -1;
+}
+
+[[noreturn]] void saveForever(int first, int readyPipe) {
+    alarm(kChildAlarmSeconds);
+    const char ready = 1;
+    if (write(readyPipe, &ready, 1) != 1) _exit(2);
+    for (int n = first;; ++n) {
+        setNumberedCollection(n);
+        saveCards();
+    }
+}
+
+struct CardsCrashTest : PluginTest {
+    ~CardsCrashTest() override { resetCollection(); }
+};
+
+TEST_F(CardsCrashTest, AKilledSaveLeavesOneWholeSaveOldOrNew) {
+    setNumberedCollection(0);
+    saveCards();
+    int lastSeen = 0;
+    int roundsWithNewSaves = 0;
+    std::mt19937 random(kRandomSeed);
+    std::uniform_int_distribution<int> lifeUs(0, kMaxLifeUs);
+
+    for (int round = 0; round < kKills; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveForever(lastSeen + 1, ready[1]);
+
+        char byte = 0;
+        const bool started = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(lifeUs(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+
+        const std::string content = readSave();
+        const int number = saveNumberOf(content);
+        ASSERT_GE(number, lastSeen) << "round " << round << ": \"" << content << "\"";
+        ASSERT_EQ(content, numberedSave(number)) << "round " << round;
+        roundsWithNewSaves += number > lastSeen;
+        lastSeen = number;
+    }
+    // The children did save: the kills fell among saves, not only before them.
+    EXPECT_GT(roundsWithNewSaves, kKills / 10);
+}
+
+}  // namespace

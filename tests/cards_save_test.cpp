@@ -1,0 +1,302 @@
+// The collection and "Cards.dat" through the frame loop: what a file loads
+// to (bad files included), what the first autosave writes, when the autosave
+// runs, and that a save that cannot be completed leaves the old file whole.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cards/cards.h"
+#include "plugin_fixture.h"
+
+namespace {
+
+constexpr int kValues = kCatalogueSize + kLoadoutSlots;  // positions in the file
+
+// A collection in file order: positions 0..39 the tiers, 40..43 the slots.
+using Values = std::vector<std::pair<int, int>>;  // (position, value); the rest 0
+
+// The file as the plug-in writes it for these tiers and slots.
+std::string saveText(const CardTier (&tiers)[kCatalogueSize], const CardId (&slots)[kLoadoutSlots]) {
+    std::string text;
+    for (CardTier tier : tiers) text += std::to_string(tier) + " ";
+    for (CardId slot : slots) text += std::to_string(slot) + " ";
+    return text;
+}
+
+std::string textOf(const Values& values) {
+    CardTier tiers[kCatalogueSize] = {};
+    CardId slots[kLoadoutSlots] = {};
+    for (auto [position, value] : values)
+        (position < kCatalogueSize ? tiers[position] : slots[position - kCatalogueSize]) = value;
+    return saveText(tiers, slots);
+}
+
+std::string collectionText() { return saveText(g_cardTier, g_loadout); }
+
+void setCollection(const Values& values) {
+    resetCollection();
+    for (auto [position, value] : values)
+        (position < kCatalogueSize ? g_cardTier[position] : g_loadout[position - kCatalogueSize]) = value;
+}
+
+bool exists(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0;
+}
+
+// The fixture leaves the collection as the program starts, for the next test.
+struct CardsTest : PluginTest {
+    ~CardsTest() override { resetCollection(); }
+};
+
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+const std::string kAllZeros = repeat("0 ", kValues);
+
+// A full collection: tiers of every kind, a Dead Eye card and three passive cards.
+const Values kFullCollection = {{1, 3}, {6, 1}, {9, 2}, {20, 3}, {32, 1}, {33, 2},
+                                {40, 4}, {41, 9}, {42, 32}, {43, 20}};
+
+// [SECTION] Start-up and the first frame
+
+TEST_F(CardsTest, WithoutAFileNothingIsOwnedAndTheFirstFrameWritesZeros) {
+    host.runFrames(1);
+    EXPECT_EQ(readSave(), kAllZeros);
+    EXPECT_EQ(readSave().size(), 88u);
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    for (CardTier tier : g_cardTier) EXPECT_EQ(tier, 0);
+    for (CardId slot : g_loadout) EXPECT_EQ(slot, 0);
+}
+
+TEST_F(CardsTest, ALeftoverTemporaryFileIsNeverRead) {
+    std::ofstream("Cards.dat.tmp") << textOf(kFullCollection);
+    host.runFrames(1);
+    EXPECT_EQ(readSave(), kAllZeros);
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+}
+
+// [SECTION] Loading
+
+struct LoadCase {
+    const char* name;
+    std::string content;
+    Values loaded;  // the collection after start-up
+};
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+std::string spaced(std::string text, const std::string& separator) {
+    std::string out;
+    for (char c : text) out += c == ' ' ? separator : std::string(1, c);
+    return out;
+}
+
+// 40 tiers of 0, then these slots.
+std::string zerosThen(const std::string& slots) { return repeat("0 ", kCatalogueSize) + slots; }
+
+const LoadCase kLoadCases[] = {
+    {"AWholeSave", textOf(kFullCollection), kFullCollection},
+    {"TwoValues", "3 1", {{1, 1}}},  // the empty card owns no tier
+    {"ALetterAsFifthValue", "0 2 3 1 x 3 3", {{1, 2}, {2, 3}, {3, 1}}},
+    {"LineBreaks", spaced(textOf(kFullCollection), "\n"), kFullCollection},
+    {"TabsAndCarriageReturns", spaced(textOf(kFullCollection), "\t\r\n"), kFullCollection},
+    {"MoreThan44Values", textOf(kFullCollection) + "1 2 3 ", kFullCollection},
+    {"SignsAndLeadingZeros", "0 +2 003 -0 +1", {{1, 2}, {2, 3}, {4, 1}}},
+    {"EmptyFile", "", {}},
+    {"BinaryJunk", std::string("\0\xff\x01 3 1", 6), {}},
+    {"JunkAfterTwoValues", std::string("0 2\0 3", 6), {{1, 2}}},
+    {"SignWithoutDigits", "0 2 - 3", {{1, 2}}},
+    {"DoubleSign", "0 2 +-3", {{1, 2}}},
+    {"DecimalPoint", "0 2.5 3", {{1, 2}}},
+    // A number beyond 32 bits stops reading, like a letter.
+    {"JustAbove32Bits", "0 2 2147483648 3", {{1, 2}}},
+    {"HugeNumber", "0 2 -99999999999999999999999999 3", {{1, 2}}},
+    {"TheSmallest32BitNumber", "0 -2147483648 2", {{2, 2}}},
+    {"TiersOutsideZeroToThree", "0 -1 4 3 2147483647 1", {{3, 3}, {5, 1}}},
+    {"TiersOfTheEmptyCardAndOfNoCard", repeat("2 ", kCatalogueSize), [] {
+         Values twos;
+         for (CardId id = 1; id <= kLastPassiveCard; ++id) twos.push_back({id, 2});
+         return twos;
+     }()},
+    {"EachKindInItsSlotEvenUnowned", zerosThen("6 7 33 15 "), {{40, 6}, {41, 7}, {42, 33}, {43, 15}}},
+    {"PassiveCardInTheDeadEyeSlot", zerosThen("7 0 0 0 "), {}},
+    {"DeadEyeCardsInPassiveSlots", zerosThen("0 1 6 0 "), {}},
+    {"SlotsHoldingNoCard", zerosThen("-1 34 40 2147483647 "), {}},
+    {"EmptyCardInTheSlots", zerosThen("0 0 0 0 "), {}},
+    {"APassiveCardTwice", zerosThen("1 9 12 9 "), {{40, 1}, {41, 9}, {42, 12}}},
+    {"APassiveCardThrice", zerosThen("0 20 20 20 "), {{41, 20}}},
+    {"TwiceAfterAnEmptySlot", zerosThen("0 0 25 25 "), {{42, 25}}},
+    // Only the start of a file is read, however large it is.
+    {"ASaveThenAMegabyteOfJunk", textOf(kFullCollection) + std::string(1 << 20, 'x'), kFullCollection},
+    {"AMegabyteOfWhiteSpaceFirst", std::string(1 << 20, ' ') + "0 3", {}},
+    {"DigitsCutAtTheReadLimit", std::string(4093, ' ') + "0 23", {}},
+};
+
+struct CardsLoadTest : CardsTest, ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(CardsLoadTest, LoadsToTheExpectedCollection) {
+    writeSave(GetParam().content);
+    host.runFrames(1);
+    // Loaded at start-up, before the first frame's autosave wrote it back.
+    EXPECT_EQ(collectionText(), textOf(GetParam().loaded));
+    EXPECT_EQ(readSave(), textOf(GetParam().loaded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CardsLoadTest, ::testing::ValuesIn(kLoadCases),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] Saving
+
+TEST_F(CardsTest, WhatIsSavedLoadsBackTheSame) {
+    const Values collections[] = {
+        {},
+        kFullCollection,
+        {{1, 1}, {2, 2}, {3, 3}, {7, 1}, {14, 2}, {15, 3}, {24, 1}, {25, 2}, {40, 1}, {41, 33}, {42, 25}, {43, 7}},
+    };
+    for (const Values& collection : collections) {
+        setCollection(collection);
+        saveCards();
+        EXPECT_EQ(readSave(), textOf(collection));
+        resetCollection();
+        loadCards();
+        EXPECT_EQ(collectionText(), textOf(collection));
+        EXPECT_FALSE(exists("Cards.dat.tmp"));
+    }
+}
+
+TEST_F(CardsTest, TheCollectionAsTheMenuLeavesItIsSavedWithinASecond) {
+    host.runFrames(1);
+    setCollection(kFullCollection);
+    // 1000 ms after the first save, at 33 ms a frame.
+    host.runFrames(30);
+    EXPECT_EQ(readSave(), kAllZeros);
+    host.runFrames(1);
+    EXPECT_EQ(readSave(), textOf(kFullCollection));
+}
+
+// [SECTION] Autosave timing
+
+// The game time of one frame, and whether that frame saves.
+struct TimingStep {
+    int32_t gameTime;
+    bool saves;
+};
+const TimingStep kTimingSteps[] = {
+    {1000, true},   // the first frame saves; re-armed from the read after the save
+    {1000, false},  // the timer stands still
+    {2400, false},  // past the first read + 1000, not past the second read + 1000
+    {2500, false},  // the due time itself is not yet past
+    {2501, true},
+    {1000, false},  // the timer moved backwards
+    {3000, false},
+    {4001, false},
+    {4002, true},  // past the old due time again
+};
+
+TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
+    // The timer reads 500 ms later once the save has been written, so the
+    // due time shows which read re-armed it.
+    int32_t frameTime = 0;
+    host.onFrameStart = [&](int frame) { frameTime = kTimingSteps[frame].gameTime; };
+    host.answer(h::getGameTimer, [&](const sim::Call&) {
+        return sim::Result::ofInt(exists("Cards.dat") ? frameTime + 500 : frameTime);
+    });
+    for (const TimingStep& step : kTimingSteps) {
+        host.runFrames(1);
+        EXPECT_EQ(exists("Cards.dat"), step.saves) << "frame " << host.frame() - 1 << " at " << step.gameTime;
+        std::remove("Cards.dat");
+    }
+}
+
+// [SECTION] Failed saves
+
+// Something in the way of the temporary file, so the save cannot be written.
+struct Obstacle {
+    const char* name;
+    void (*place)();
+    void (*clear)();
+    bool removedBySave;  // the failed save removes it
+};
+const Obstacle kObstacles[] = {
+    {"a directory in place of the temporary file", [] { ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0); },
+     [] { ASSERT_EQ(rmdir("Cards.dat.tmp"), 0); }, false},
+    // Writes to /dev/full fail as on a full disk. The failed save removes the
+    // temporary file, the link here, so nothing is left to clear.
+    {"a full disk", [] { ASSERT_EQ(symlink("/dev/full", "Cards.dat.tmp"), 0); }, [] {}, true},
+};
+
+TEST_F(CardsTest, ASaveThatCannotBeWrittenLeavesTheOldFileUntilTheNextSucceeds) {
+    if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    setCollection(kFullCollection);
+    for (const Obstacle& obstacle : kObstacles) {
+        SCOPED_TRACE(obstacle.name);
+        saveCards();
+        const std::string old = readSave();
+        ASSERT_EQ(old, textOf(kFullCollection));
+
+        obstacle.place();
+        g_cardTier[5] = 2;
+        g_loadout[0] = 5;
+        saveCards();
+        EXPECT_EQ(readSave(), old);
+        EXPECT_EQ(exists("Cards.dat.tmp"), !obstacle.removedBySave);
+
+        obstacle.clear();
+        saveCards();
+        EXPECT_EQ(readSave(), collectionText());
+        EXPECT_FALSE(exists("Cards.dat.tmp"));
+        setCollection(kFullCollection);
+    }
+}
+
+TEST_F(CardsTest, AFailedSaveIsRetriedByTheNextAutosave) {
+    writeSave(textOf(kFullCollection));
+    host.runFrames(1);
+    ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
+    g_loadout[1] = 7;
+    // The autosave of the 31st frame (game time 2023) fails.
+    host.runFrames(31);
+    EXPECT_EQ(readSave(), textOf(kFullCollection));
+    ASSERT_EQ(rmdir("Cards.dat.tmp"), 0);
+    // The next one, 1000 ms later, writes the collection.
+    host.runFrames(30);
+    EXPECT_EQ(readSave(), textOf(kFullCollection));
+    host.runFrames(1);
+    EXPECT_EQ(readSave(), collectionText());
+    EXPECT_EQ(g_loadout[1], 7);
+}
+
+TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
+    // A directory named "Cards.dat" (with a file in it) cannot be replaced by a file.
+    ASSERT_EQ(mkdir("Cards.dat", 0755), 0);
+    std::ofstream("Cards.dat/keep") << "kept";
+    setCollection(kFullCollection);
+    saveCards();
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    EXPECT_TRUE(exists("Cards.dat/keep"));
+
+    ASSERT_EQ(std::remove("Cards.dat/keep"), 0);
+    ASSERT_EQ(rmdir("Cards.dat"), 0);
+    saveCards();
+    EXPECT_EQ(readSave(), textOf(kFullCollection));
+}
+
+// [SECTION] Loadout queries
+
+TEST_F(CardsTest, IsCardEquippedAsksAboutTheCardIdPlusOneInAnySlot) {
+    setCollection({{40, 3}, {41, 9}, {42, 32}});
+    for (int32_t n = 0; n < kLastPassiveCard; ++n) {
+        const bool equipped = n + 1 == 3 || n + 1 == 9 || n + 1 == 32;
+        EXPECT_EQ(isCardEquipped(n), equipped) << "CardId " << n + 1;
+    }
+    EXPECT_FALSE(isCardEquipped(INT32_MAX));
+    EXPECT_FALSE(isCardEquipped(INT32_MIN));
+}
+
+}  // namespace
