@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Runs the real AbilityCards.asi in a Windows process under Wine, against our
-# substitute ScriptHookRDR2.dll, and checks what it leaves behind.
+# substitute ScriptHookRDR2.dll, and checks that it behaves as the Linux
+# build does.
 #
-#   wine_plugin_run.sh WINDOWS_BUILD_DIR
+#   wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM
 #
 # WINDOWS_BUILD_DIR holds AbilityCards.asi, ScriptHookRDR2.dll,
-# AbilityCardsRunner.exe and MisbehavingPlugin.asi (the Windows cross-build).
-# Everything runs in a fresh temporary folder: a new Wine prefix and a "game
-# folder" with the three files, which is the current directory of the run,
-# so "Cards.dat" lands there. Steps:
-#   1. the runner plays the real plug-in: load (DllMain registers), frames on
-#      a fiber, unload (DllMain unregisters); it exits non-zero on any failed
-#      expectation and prints which;
-#   2. "Cards.dat" written inside the Windows process holds 44 values;
-#   3. the host catches a plug-in that breaks its rules (MisbehavingPlugin).
+# AbilityCardsRunner.exe and MisbehavingPlugin.asi (the Windows cross-build);
+# LINUX_SIM_PROGRAM is abilitycards-sim of the Linux build. Everything runs
+# in a fresh temporary folder: a new Wine prefix, and "game folders" holding
+# the files, each the current directory of its run, where "Cards.dat" lands.
+#   1. The runner plays win/roundtrip.scenario with the real plug-in: load
+#      (DllMain registers), frames on the script fiber, unload (DllMain
+#      unregisters). It fails on any unmet expectation or broken host rule.
+#   2. "Cards.dat" written inside the Windows process is exactly
+#      win/roundtrip_Cards.dat (44 values, each followed by one space).
+#   3. The Linux build plays the same scenario and writes the same
+#      "Cards.dat", byte for byte.
+#   4. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
 set -euo pipefail
 
-windows_dir=$(cd "${1:?usage: wine_plugin_run.sh WINDOWS_BUILD_DIR}" && pwd)
+windows_dir=$(cd "${1:?usage: wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM}" && pwd)
+linux_sim=${2:?usage: wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM}
+here=$(cd "$(dirname "$0")/.." && pwd)
+scenario="$here/win/roundtrip.scenario"
+expected_save="$here/win/roundtrip_Cards.dat"
 
 # Debian's wine runs 64-bit programs itself from version 7 on; older ones
 # ship a separate wine64.
@@ -25,6 +33,8 @@ wine=$(command -v wine64 || command -v wine || true)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 work=$(mktemp -d /tmp/abilitycards-wine-XXXXXX)
+# No Mono or Gecko in the new prefix: console programs need neither, and
+# without them the prefix is made in seconds.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
@@ -33,48 +43,70 @@ cleanup() {
 }
 trap cleanup EXIT
 
-game="$work/game"
-mkdir -p "$game"
-for file in AbilityCards.asi ScriptHookRDR2.dll AbilityCardsRunner.exe MisbehavingPlugin.asi; do
-  [ -f "$windows_dir/$file" ] || { echo "missing $windows_dir/$file (build the windows target)"; exit 1; }
-  cp "$windows_dir/$file" "$game/"
-done
-cd "$game"
-
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# Runs the runner; its wine chatter (the prefix being made) goes to a log.
-run() { "$wine" AbilityCardsRunner.exe "$@" 2>>"$work/wine.log"; }
+# A game folder with the host, the runner and a plug-in.
+make_game() {
+  local dir=$1 plugin=$2 file
+  mkdir -p "$dir"
+  for file in ScriptHookRDR2.dll AbilityCardsRunner.exe "$plugin"; do
+    [ -f "$windows_dir/$file" ] || { echo "missing $windows_dir/$file (build the windows target)"; exit 1; }
+    cp "$windows_dir/$file" "$dir/"
+  done
+}
 
-# [1] The real plug-in.
-echo "== AbilityCards.asi"
-if ! run AbilityCards.asi 60 5; then fail "the run of AbilityCards.asi"; fi
+# Runs the runner in a game folder; Wine's own chatter goes to a log.
+run() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$wine" AbilityCardsRunner.exe "$@" 2>>"$work/wine.log")
+}
 
-# [2] Its save file: 44 integers, each followed by exactly one space.
-if [ ! -f Cards.dat ]; then
-  fail "no Cards.dat after the run"
-elif ! grep -Eqx '(-?[0-9]+ ){44}' Cards.dat; then
-  fail "Cards.dat is not 44 values each followed by one space: '$(head -c 300 Cards.dat)'"
+# [1] The real plug-in plays the scenario.
+echo "== AbilityCards.asi under Wine"
+make_game "$work/game" AbilityCards.asi
+cp "$scenario" "$work/game/roundtrip.scenario"
+if ! run "$work/game" AbilityCards.asi roundtrip.scenario; then fail "the run of AbilityCards.asi"; fi
+
+# [2] Its save file, written inside the Windows process.
+windows_save="$work/game/Cards.dat"
+if [ ! -f "$windows_save" ]; then
+  fail "no Cards.dat after the Windows run"
+elif ! cmp -s "$expected_save" "$windows_save"; then
+  fail "the Windows run's Cards.dat is '$(head -c 300 "$windows_save")', expected '$(cat "$expected_save")'"
 fi
 
-# [3] A plug-in that breaks a rule fails the run with the breach named.
+# [3] The Linux build, same scenario, same file.
+echo "== the Linux build"
+if ! "$linux_sim" "$scenario" --out "$work/linux" --no-screenshots; then fail "the run of the Linux build"; fi
+if [ -f "$windows_save" ] && ! cmp -s "$windows_save" "$work/linux/game/Cards.dat"; then
+  fail "the Linux build's Cards.dat differs from the Windows run's"
+fi
+
+# [4] A plug-in that breaks a rule fails the run with the breach named.
+echo "== MisbehavingPlugin.asi under Wine"
+make_game "$work/misbehaving" MisbehavingPlugin.asi
+printf 'wait 5\n' >"$work/misbehaving/frames.scenario"
 expect_breach() {
   local how=$1 message=$2 out
-  if out=$(MISBEHAVE=$how run MisbehavingPlugin.asi 5 100); then
+  if out=$(MISBEHAVE=$how run "$work/misbehaving" MisbehavingPlugin.asi frames.scenario); then
     fail "MISBEHAVE=$how passed; expected: $message"
   elif ! grep -qF "$message" <<<"$out"; then
     fail "MISBEHAVE=$how did not report '$message'; it printed: $out"
   fi
 }
-echo "== MisbehavingPlugin.asi"
-if ! run MisbehavingPlugin.asi 5 100 >/dev/null; then fail "the well-behaved MisbehavingPlugin run"; fi
+if ! run "$work/misbehaving" MisbehavingPlugin.asi frames.scenario >/dev/null; then
+  fail "the run of MisbehavingPlugin.asi without a breach"
+fi
 expect_breach native-in-dllmain "nativeInit(0x4F67E8ECA7D3F667) called from DllMain"
 expect_breach native-off-fiber "nativeInit(0x4F67E8ECA7D3F667) called from another thread"
 expect_breach keep-registered "unloading the plug-in unregistered 0 times, expected 1"
 
 if [ "$failures" -ne 0 ]; then
-  echo "wine log:"; tail -n 20 "$work/wine.log" || true
+  echo "end of Wine's log:"
+  tail -n 20 "$work/wine.log" || true
+  echo "$failures check(s) failed"
   exit 1
 fi
-echo "wine run ok"
+echo "wine run ok: the real DLL played the scenario and wrote the same Cards.dat as the Linux build"

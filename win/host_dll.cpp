@@ -20,15 +20,16 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "fiber.h"
 #include "host.h"
 #include "host/host_api.h"
-#include "natives_known.h"
+#include "scenario.h"
 #include "runner_api.h"
 
 // [SECTION] Watch
@@ -196,44 +197,24 @@ int endRun() {
 
 }  // namespace
 
-extern "C" int runHostLifecycle(const PluginLoader* loader, int frames, int modelLoadFrame) {
-    namespace h = sim::hashes;
+extern "C" int runHostScenario(const char* scenarioPath, const PluginLoader* loader) {
     beginRun(loader);
-    {
-        sim::Host host;
-        int32_t gameTime = 1000;  // ms; the game timer, 33 ms a frame
-        host.answerPerFrame(h::hasModelLoaded, [modelLoadFrame](int frame) {
-            return sim::Result::ofBool(frame >= modelLoadFrame);
-        });
-        host.answer(h::hasTextureDictLoaded, sim::Result::ofBool(true));
-        host.answer(h::getGameTimer, [&gameTime](const sim::Call&) { return sim::Result::ofInt(gameTime); });
-        host.answer(h::getDistanceBetweenPoints, sim::Result::ofFloat(5000.0f));
-        host.onFrameStart = [&gameTime](int frame) {
-            if (frame > 0) gameTime += 33;
-        };
-
+    sim::ScenarioOptions options;
+    // The game's folder is the runner's current directory, as in the game.
+    options.gameDir = ".";
+    options.summary = false;
+    options.onStart = [](sim::Host& host) {
         host.load();
         if (!host.registered()) fail("no script registered after loading the plug-in");
-        if (host.totalCalls() != 0) fail("loading the plug-in made %llu native calls",
-                                         static_cast<unsigned long long>(host.totalCalls()));
-        if (host.registered()) {
-            host.runFrames(frames);
-            // Start-up asks for the model every frame until it has loaded,
-            // and the frame loop (which reads the horse once a frame) only
-            // begins in that frame.
-            for (int frame = 0; frame < frames; ++frame) {
-                const bool waiting = frame < modelLoadFrame;
-                if (waiting && host.count(h::hasModelLoaded, frame) != 1)
-                    fail("frame %d: %d model checks while waiting, expected 1", frame,
-                         host.count(h::hasModelLoaded, frame));
-                const int loops = host.count(h::getPlayerMount, frame);
-                if (loops != (waiting ? 0 : 1))
-                    fail("frame %d: %d frame-loop passes, expected %d", frame, loops, waiting ? 0 : 1);
-            }
-            if (host.count(h::hasModelLoaded) == 0) fail("the plug-in never waited for the vendor's model");
-        }
+        if (host.totalCalls() != 0)
+            fail("loading the plug-in made %llu native calls", static_cast<unsigned long long>(host.totalCalls()));
+    };
+    options.onFinish = [](sim::Host& host) {
         host.unload();
         if (host.registered()) fail("the script is still registered after unloading the plug-in");
-    }
-    return endRun();
+    };
+    const int status = sim::runScenarioFile(scenarioPath, options, std::cout);
+    std::cout.flush();
+    const int failures = endRun();
+    return status != 0 ? status : (failures ? 1 : 0);
 }

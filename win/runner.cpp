@@ -1,32 +1,30 @@
 // AbilityCardsRunner.exe: plays the real plug-in in a Windows process.
 //
-//   AbilityCardsRunner.exe AbilityCards.asi [frames] [model-load-frame]
+//   AbilityCardsRunner.exe AbilityCards.asi some.scenario
 //
 // Loads the substitute host ScriptHookRDR2.dll (from this program's folder,
 // as the game's folder holds the real one), then hands it a loader for the
 // plug-in: LoadLibrary, so that the plug-in's DllMain registers its script
 // with the host, and FreeLibrary at the end, so that it unregisters. The host
-// runs the script on a Windows fiber frame by frame and checks what it does.
-// Exits 0 when every expectation held; otherwise prints each failed one and
-// exits 1 (2 for a usage or load error). "Cards.dat" lands in the current
-// directory, as in the game's.
+// runs the script on a Windows fiber and plays the scenario frame by frame in
+// its simulated world. "Cards.dat" lands in the current directory, as in the
+// game's folder.
+//
+// Exit status: 0 when every expectation held; 1 when any failed (each one is
+// printed); 2 for bad arguments, a host that cannot be loaded, or a scenario
+// that cannot be read.
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "runner_api.h"
-
-// [SECTION] Defaults
-
-constexpr int kDefaultFrames = 60;          // frames of the lifecycle run
-constexpr int kDefaultModelLoadFrame = 5;   // frame in which the vendor's model loads
 
 // [SECTION] Loading the plug-in
 
 namespace {
 
+// The plug-in file and what the host did with it.
 struct PluginFile {
     std::string path;
     int loads = 0;
@@ -57,33 +55,34 @@ std::string baseName(const std::string& path) {
 // [SECTION] Main
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::printf("usage: %s AbilityCards.asi [frames] [model-load-frame]\n", argv[0]);
+    if (argc != 3) {
+        std::printf("usage: %s AbilityCards.asi some.scenario\n", argc > 0 ? argv[0] : "AbilityCardsRunner.exe");
         return 2;
     }
     PluginFile plugin;
     plugin.path = argv[1];
-    const int frames = argc > 2 ? std::atoi(argv[2]) : kDefaultFrames;
-    const int modelLoadFrame = argc > 3 ? std::atoi(argv[3]) : kDefaultModelLoadFrame;
+    const char* scenarioPath = argv[2];
 
     HMODULE host = LoadLibraryA("ScriptHookRDR2.dll");
     if (!host) {
         std::printf("cannot load ScriptHookRDR2.dll: error %lu\n", GetLastError());
         return 2;
     }
-    auto runLifecycle = reinterpret_cast<RunLifecycleFn>(
-        reinterpret_cast<void*>(GetProcAddress(host, RUN_LIFECYCLE_EXPORT)));
-    if (!runLifecycle) {
-        std::printf("ScriptHookRDR2.dll has no %s\n", RUN_LIFECYCLE_EXPORT);
+    auto runScenario =
+        reinterpret_cast<RunScenarioFn>(reinterpret_cast<void*>(GetProcAddress(host, RUN_SCENARIO_EXPORT)));
+    if (!runScenario) {
+        std::printf("ScriptHookRDR2.dll has no %s\n", RUN_SCENARIO_EXPORT);
         return 2;
     }
 
     PluginLoader loader = {loadPlugin, unloadPlugin, &plugin};
-    int failures = runLifecycle(&loader, frames, modelLoadFrame);
+    const int status = runScenario(scenarioPath, &loader);
     std::fflush(stdout);
+    if (status == 2) return 2;
 
     // The run loads the plug-in once and unloads it at the end: nothing of
     // it may stay mapped in the process.
+    int failures = status != 0 ? 1 : 0;
     if (plugin.loads != 1) {
         std::printf("FAILED: the plug-in was loaded %d times, expected 1\n", plugin.loads);
         ++failures;
@@ -96,6 +95,6 @@ int main(int argc, char** argv) {
         std::printf("FAILED: the plug-in is still loaded after the run\n");
         ++failures;
     }
-    std::printf("%s: %d failed expectation(s)\n", failures ? "FAILED" : "PASSED", failures);
+    std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;
 }

@@ -3,7 +3,7 @@
 //
 // The runner loads the host DLL, finds these functions with GetProcAddress
 // and hands over how to load and unload the plug-in: the host calls `load`
-// when a run first needs the script (the plug-in's DllMain registers it
+// before a run's first frame (the plug-in's DllMain registers it
 // there) and `unload` at the end (DllMain unregisters). Plain C types only,
 // since the two sides are separate modules with separate C++ runtimes.
 #pragma once
@@ -20,12 +20,14 @@ struct PluginLoader {
     void* context;
 };
 
-// Runs the plug-in on the bare recorder for `frames` frames, its vendor model
-// loading in frame `modelLoadFrame`, then unloads it. Checks the start-up
-// wait and the frame loop from the recorded calls. Prints every failed
-// expectation to standard output; returns the number of them.
-typedef int (*RunLifecycleFn)(const struct PluginLoader* loader, int frames, int modelLoadFrame);
-#define RUN_LIFECYCLE_EXPORT "runHostLifecycle"
+// Plays a scenario file (the format of sim/scenario.h) in the simulated
+// world, with the game's folder in the current directory: loads the plug-in
+// through `loader` before the first frame and unloads it after the last.
+// Prints the scenario's log and every breach of the host's rules to standard
+// output. Returns 0 when everything held, 1 when anything failed, 2 for a
+// scenario that cannot be read.
+typedef int (*RunScenarioFn)(const char* scenarioPath, const struct PluginLoader* loader);
+#define RUN_SCENARIO_EXPORT "runHostScenario"
 
 #ifdef __cplusplus
 }
