@@ -1,0 +1,266 @@
+// The list pages: buying for more than $50, equipping into the slot that
+// opened the list, the passive tabs and their grid limits, the Select
+// prompt withheld for a card already in a passive slot, equipped marks, and
+// the pause after an honoured Back.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+
+namespace {
+
+using Pages = std::vector<std::string>;
+
+float listFrameX(int column) { return 0.397f + 0.09f * column + 0.015f / 2; }
+float listFrameY(int row) { return 0.1335f + 0.2f * row + 0.175f / 2; }
+
+class MenuListTest : public MenuTest {
+protected:
+    // Opens the list of loadout slot `slot` (0: Dead Eye); returns the frame
+    // in which it is first drawn.
+    int openListOfSlot(int slot) {
+        start();
+        openMenu();
+        for (int i = 0; i < slot; ++i) {
+            press("INPUT_FRONTEND_RIGHT");
+            step();
+        }
+        return step({MenuPrompt::SelectSlot});
+    }
+
+    // One frame with the control pressed.
+    int pressed(const char* control, std::initializer_list<MenuPrompt> completed = {}) {
+        press(control);
+        return step(completed);
+    }
+
+    // Column and row of the list's selection frame in the frame.
+    std::pair<float, float> selection(int frame) const {
+        const std::vector<const sim::Call*> left = spritesIn(frame, "crafting_highlight_l");
+        if (left.empty()) return {-1.0f, -1.0f};
+        return {left.back()->f(2), left.back()->f(3)};
+    }
+};
+
+struct BuyCase {
+    int money;
+    bool bought;
+};
+
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.money << " cents"; }
+
+class MenuBuyTest : public MenuListTest, public ::testing::WithParamInterface<BuyCase> {};
+
+TEST_P(MenuBuyTest, BuyingNeedsMoreThanFiftyDollars) {
+    const BuyCase& c = GetParam();
+    openListOfSlot(0);  // Dead Eye list, card 1 under the frame
+    money = c.money;
+    const int frame = step({MenuPrompt::Buy});
+
+    EXPECT_TRUE(shownIn(frame, MenuPrompt::Buy));
+    EXPECT_EQ(enabledIn(frame, MenuPrompt::Buy), c.bought);
+    EXPECT_EQ(moneyTakenIn(frame), c.bought ? 5000 : 0);
+    EXPECT_EQ(soundsIn(frame).size(), c.bought ? 1u : 0u);
+    EXPECT_TRUE(drewText(frame, "Buy"));
+    EXPECT_TRUE(drewText(frame, "$50"));
+    // The card text of the same frame already shows the new tier.
+    EXPECT_EQ(drewText(frame, "A Moment To Recuperate I"), c.bought);
+    EXPECT_EQ(drewText(frame, "A Moment To Recuperate"), !c.bought);
+    // From the next frame the card is owned: Select and Upgrade, no Buy.
+    const int next = step({MenuPrompt::Buy});
+    EXPECT_EQ(shownIn(next, MenuPrompt::SelectCard), c.bought);
+    EXPECT_EQ(shownIn(next, MenuPrompt::Buy), !c.bought);
+    EXPECT_EQ(moneyTakenIn(next), 0);
+
+    idle(31);
+    EXPECT_EQ(savedNumbers().at(1), c.bought ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Money, MenuBuyTest, ::testing::Values(BuyCase{5000, false}, BuyCase{5001, true}),
+                         [](const auto& info) { return "Cents" + std::to_string(info.param.money); });
+
+TEST_F(MenuListTest, MoneyIsNeverTakenWhileBuyIsDisabled) {
+    // A game that reports completion of a disabled prompt all the same.
+    completesDisabledPrompts = true;
+    openListOfSlot(0);
+    money = 4000;
+    const int frame = step({MenuPrompt::Buy});
+    EXPECT_EQ(moneyTakenIn(frame), 0);
+    idle(31);
+    EXPECT_EQ(savedNumbers().at(1), 0);
+}
+
+TEST_F(MenuListTest, NameLineAndOfferLineFollowTheTier) {
+    writeCollection({{2, 2}, {3, 3}}, {0, 0, 0, 0});
+    int frame = openListOfSlot(0);
+    // Not owned: the bare name, Buy for $50.
+    EXPECT_TRUE(drewText(frame, "A Moment To Recuperate"));
+    EXPECT_TRUE(drewText(frame, "$50"));
+
+    // Tier II: the name followed by " II", the offer of tier III.
+    frame = pressed("INPUT_FRONTEND_RIGHT");
+    frame = step();
+    EXPECT_TRUE(drewText(frame, "Focus Fire II"));
+    EXPECT_TRUE(drewText(frame, "$500"));
+    EXPECT_EQ(spritesIn(frame, "pause_scroller_line_left").size(), 5u);  // four lines and the offer's
+
+    // Tier III: no offer line and no line above it.
+    pressed("INPUT_FRONTEND_RIGHT");
+    frame = step();
+    EXPECT_TRUE(drewText(frame, "Paint It Black III"));
+    EXPECT_FALSE(drewText(frame, "Upgrade"));
+    EXPECT_EQ(spritesIn(frame, "pause_scroller_line_left").size(), 4u);
+}
+
+TEST_F(MenuListTest, SelectEquipsTheCardIntoTheSlotThatOpenedTheList) {
+    writeCollection({{2, 1}, {17, 2}}, {0, 0, 0, 0});
+    openListOfSlot(0);
+    pressed("INPUT_FRONTEND_RIGHT");
+    step({MenuPrompt::SelectCard});
+    // Selecting the same card again changes nothing.
+    step({MenuPrompt::SelectCard});
+    waitOutBackPause();
+    step({MenuPrompt::Back});
+
+    // Slot 3 (empty) opens Recovery on column 3; Left reaches card 17.
+    pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
+    step({MenuPrompt::SelectSlot});
+    pressed("INPUT_FRONTEND_LEFT");
+    const int frame = step({MenuPrompt::SelectCard});
+    EXPECT_TRUE(enabledIn(frame, MenuPrompt::SelectCard));
+
+    idle(31);
+    const std::vector<int> saved = savedNumbers();
+    EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{2, 0, 0, 17}));
+}
+
+TEST_F(MenuListTest, SelectEquipsTheCardItWasOfferedForWhenTheFrameMovesAtOnce) {
+    writeCollection({{1, 1}}, {0, 0, 0, 0});
+    openListOfSlot(0);
+    // Right and Select in one frame: the prompt was offered for card 1; card
+    // 2, now under the frame, is not owned and is not equipped.
+    const int frame = pressed("INPUT_FRONTEND_RIGHT", {MenuPrompt::SelectCard});
+    EXPECT_FLOAT_EQ(selection(frame).first, listFrameX(1));
+    idle(31);
+    EXPECT_EQ(savedNumbers().at(40), 1);
+}
+
+TEST_F(MenuListTest, SelectIsWithheldForACardInAnyPassiveSlot) {
+    writeCollection({{16, 1}, {17, 1}, {18, 1}}, {0, 16, 0, 18});
+    int frame = openListOfSlot(1);  // Recovery, column 1: card 16, in the slot being edited
+    EXPECT_EQ(pagesIn(frame).back(), "RECOVERY ABILITIES");
+    EXPECT_FALSE(shownIn(frame, MenuPrompt::SelectCard));
+    EXPECT_FALSE(enabledIn(frame, MenuPrompt::SelectCard));
+    EXPECT_TRUE(shownIn(frame, MenuPrompt::OpenTiers));
+
+    frame = pressed("INPUT_FRONTEND_RIGHT");
+    frame = step();  // card 17, free
+    EXPECT_TRUE(shownIn(frame, MenuPrompt::SelectCard));
+    frame = pressed("INPUT_FRONTEND_RIGHT");
+    frame = step({MenuPrompt::SelectCard});  // card 18, in slot 3
+    EXPECT_FALSE(shownIn(frame, MenuPrompt::SelectCard));
+
+    idle(31);
+    const std::vector<int> saved = savedNumbers();
+    EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{0, 16, 0, 18}));
+}
+
+struct TabCase {
+    const char* name;
+    int slots[4];
+    int slot;           // the loadout slot opened
+    MenuPrompt switchBy;
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
+
+const TabCase kTabCases[] = {
+    {"NextFromDefense", {0, 0, 0, 30}, 3, MenuPrompt::Next, "DEFENSE ABILITIES", "COMBAT ABILITIES"},
+    {"NextFromRecovery", {0, 0, 0, 0}, 1, MenuPrompt::Next, "RECOVERY ABILITIES", "DEFENSE ABILITIES"},
+    {"PreviousFromCombat", {0, 0, 8, 0}, 2, MenuPrompt::Previous, "COMBAT ABILITIES", "DEFENSE ABILITIES"},
+};
+
+class MenuTabTest : public MenuListTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(MenuTabTest, TabsCycleAndPutTheFrameOnTheFirstCell) {
+    const TabCase& c = GetParam();
+    writeCollection({{8, 1}, {30, 1}}, c.slots);
+    int frame = openListOfSlot(c.slot);
+    EXPECT_EQ(pagesIn(frame).back(), c.before);
+    // The tab prompts work but stay out of the prompt bar.
+    EXPECT_TRUE(enabledIn(frame, MenuPrompt::Next));
+    EXPECT_FALSE(shownIn(frame, MenuPrompt::Next));
+    EXPECT_TRUE(enabledIn(frame, MenuPrompt::Previous));
+    EXPECT_FALSE(shownIn(frame, MenuPrompt::Previous));
+
+    frame = step({c.switchBy});
+    EXPECT_EQ(pagesIn(frame), Pages{c.after});
+    EXPECT_FLOAT_EQ(selection(frame).first, listFrameX(0));
+    EXPECT_FLOAT_EQ(selection(frame).second, listFrameY(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, MenuTabTest, ::testing::ValuesIn(kTabCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuListTest, CombatRowOneHasTwoCells) {
+    writeCollection({{8, 1}}, {0, 8, 0, 0});
+    openListOfSlot(1);  // Combat, column 1
+
+    // Down from column 4 of row 0 keeps row 0: row 1 has no column 4.
+    pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
+    int frame = pressed("INPUT_FRONTEND_RIGHT");
+    EXPECT_FLOAT_EQ(selection(frame).first, listFrameX(4));
+    frame = pressed("INPUT_FRONTEND_DOWN");
+    EXPECT_FLOAT_EQ(selection(frame).second, listFrameY(0));
+
+    // From column 1, Down reaches row 1 (card 14); Right there wraps to column 0.
+    for (int i = 0; i < 3; ++i) pressed("INPUT_FRONTEND_LEFT");
+    frame = pressed("INPUT_FRONTEND_DOWN");
+    EXPECT_EQ(selection(frame), std::make_pair(listFrameX(1), listFrameY(1)));
+    frame = step();
+    EXPECT_TRUE(drewText(frame, "Winning Streak"));
+    frame = pressed("INPUT_FRONTEND_RIGHT");
+    EXPECT_EQ(selection(frame), std::make_pair(listFrameX(0), listFrameY(1)));
+    frame = step();
+    EXPECT_TRUE(drewText(frame, "Hangman"));
+}
+
+TEST_F(MenuListTest, EquippedMarksShowOnTheCurrentTabOnly) {
+    writeCollection({{8, 1}, {21, 1}}, {0, 0, 8, 21});
+    int frame = openListOfSlot(1);  // Recovery: card 21 is row 1, column 0
+    std::vector<const sim::Call*> ticks = spritesIn(frame, "tick");
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_FLOAT_EQ(ticks[0]->f(2), 0.407f + 0.01f / 2);
+    EXPECT_FLOAT_EQ(ticks[0]->f(3), 0.133f + 0.2f + 0.017f / 2);
+
+    step({MenuPrompt::Previous});  // Combat: card 8 is row 0, column 1
+    frame = step();
+    ticks = spritesIn(frame, "tick");
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_FLOAT_EQ(ticks[0]->f(2), 0.407f + 0.09f + 0.01f / 2);
+    EXPECT_FLOAT_EQ(ticks[0]->f(3), 0.133f + 0.017f / 2);
+}
+
+TEST_F(MenuListTest, BackIsPausedFor1000msAfterAnHonouredBack) {
+    openListOfSlot(0);
+    // The first Back is honoured at once (the list leads back in the next frame).
+    step({MenuPrompt::Back});
+    int frame = step({MenuPrompt::SelectSlot});
+    EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", "DEAD EYE ABILITIES"}));
+
+    // Within 1000 ms the list ignores Back; the loadout page itself does not pause.
+    step({MenuPrompt::Back});
+    EXPECT_EQ(pagesIn(step()), Pages{"DEAD EYE ABILITIES"});
+    waitOutBackPause();
+    step({MenuPrompt::Back});
+    EXPECT_EQ(pagesIn(step({MenuPrompt::Back})), Pages{"ABILITY LOADOUT"});
+    EXPECT_TRUE(pagesIn(step()).empty());
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The ABILITY LOADOUT page and the menu controller's transitions around it:
+// opening at the vendor, the selection frame and help line, Remove, Select
+// into the lists (same frame), and closing with Back.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+
+namespace {
+
+using Pages = std::vector<std::string>;
+using MenuLoadoutTest = MenuTest;
+
+constexpr const char* kDeadEyeHelp = "Your Active Ability Card is activated while in Dead Eye";
+constexpr const char* kPassiveHelp = "You can have up to 3 Passive Ability Cards active at the same time";
+constexpr uint32_t kMenuSceneHash = 0x1C43984E;
+constexpr uint32_t kMenuFrameHash = 0x727F2897;
+
+// Centre x of the selection frame's left side over loadout column c.
+float loadoutFrameX(int column) { return 0.122f + 0.179f * column + 0.015f / 2; }
+
+// Centre x of the selection frame's left side over list cell column c, row r.
+float listFrameX(int column) { return 0.397f + 0.09f * column + 0.015f / 2; }
+float listFrameY(int row) { return 0.1335f + 0.2f * row + 0.175f / 2; }
+
+TEST_F(MenuLoadoutTest, OpeningDrawsTheLoadoutInTheSameFrameOnTheDeadEyeSlot) {
+    start();
+    EXPECT_TRUE(pagesIn(step()).empty());
+
+    const int frame = openMenu();
+    EXPECT_EQ(pagesIn(frame), Pages{"ABILITY LOADOUT"});
+    EXPECT_TRUE(drewText(frame, kDeadEyeHelp));
+    for (MenuPrompt prompt : {MenuPrompt::SelectSlot, MenuPrompt::Remove, MenuPrompt::Back}) {
+        EXPECT_TRUE(enabledIn(frame, prompt));
+        EXPECT_TRUE(shownIn(frame, prompt));
+    }
+    // The two calls of every menu frame, in order, before the background.
+    const std::vector<const sim::Call*> scene = host.callsTo(h::native4CC5F2FC, frame);
+    const std::vector<const sim::Call*> menuFrame = host.callsTo(h::native8BC7C1F9, frame);
+    ASSERT_EQ(scene.size(), 1u);
+    ASSERT_EQ(menuFrame.size(), 1u);
+    EXPECT_EQ(scene[0]->u(0), kMenuSceneHash);
+    EXPECT_EQ(menuFrame[0]->u(0), kMenuFrameHash);
+    EXPECT_LT(scene[0], menuFrame[0]);
+    EXPECT_LT(menuFrame[0], spritesIn(frame, "credit_background").at(0));
+    // The player menu is kept off while the page is open.
+    bool playerMenuDisabled = false;
+    for (const sim::Call* call : host.callsTo(h::disableControl, frame))
+        playerMenuDisabled |= call->u(1) == sim::joaat("INPUT_PLAYER_MENU");
+    EXPECT_TRUE(playerMenuDisabled);
+
+    const std::vector<const sim::Call*> frameLeft = spritesIn(frame, "crafting_highlight_l");
+    ASSERT_EQ(frameLeft.size(), 1u);
+    EXPECT_FLOAT_EQ(frameLeft[0]->f(2), loadoutFrameX(0));
+}
+
+TEST_F(MenuLoadoutTest, TheFrameMovesWithTheInputAndTheHelpLineFollowsOneFrameLater) {
+    start();
+    openMenu();
+
+    press("INPUT_FRONTEND_RIGHT");
+    int frame = step();
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(2), loadoutFrameX(1));
+    EXPECT_TRUE(drewText(frame, "Empty "));
+    EXPECT_TRUE(drewText(frame, kDeadEyeHelp));
+
+    frame = step();
+    EXPECT_TRUE(drewText(frame, kPassiveHelp));
+
+    // Left from column 0 wraps to the last slot.
+    press("INPUT_FRONTEND_LEFT");
+    step();
+    press("INPUT_FRONTEND_LEFT");
+    frame = step();
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(2), loadoutFrameX(3));
+}
+
+TEST_F(MenuLoadoutTest, TheSlotsShowTheirCardsTiersAndTheNameLine) {
+    writeCollection({{3, 2}, {16, 1}}, {3, 0, 16, 0});
+    start();
+    const int frame = openMenu();
+
+    // The Dead Eye slot: tinted frame (Dead Eye, tier II), card, name line.
+    const std::vector<const sim::Call*> frames = spritesIn(frame, "ability_card_no_color");
+    ASSERT_FALSE(frames.empty());
+    EXPECT_FLOAT_EQ(frames[0]->f(2), 0.133f + 0.163f / 2);
+    EXPECT_EQ(frames[0]->i(7), 215);
+    EXPECT_EQ(frames[0]->i(8), 131);
+    EXPECT_EQ(frames[0]->i(9), 131);
+    EXPECT_EQ(spritesIn(frame, "ability_card_paint_it_black").size(), 1u);
+    EXPECT_TRUE(drewText(frame, "Paint It Black II"));
+    // The passive card of slot 2 stands in the third column.
+    const std::vector<const sim::Call*> kick = spritesIn(frame, "ability_card_kick_in_the_butt");
+    ASSERT_EQ(kick.size(), 1u);
+    EXPECT_FLOAT_EQ(kick[0]->f(2), 0.488f + 0.17f / 2);
+}
+
+TEST_F(MenuLoadoutTest, RemoveEmptiesTheSlotAndDrawsItEmptyInTheSameFrame) {
+    writeCollection({{3, 2}}, {3, 0, 0, 0});
+    start();
+    int frame = openMenu();
+    EXPECT_TRUE(drewText(frame, "Paint It Black II"));
+
+    frame = step({MenuPrompt::Remove});
+    EXPECT_TRUE(drewText(frame, "Empty "));
+    EXPECT_TRUE(spritesIn(frame, "ability_card_paint_it_black").empty());
+    // The Dead Eye slot shows the card back where the card stood.
+    bool backInSlotZero = false;
+    for (const sim::Call* back : spritesIn(frame, "ability_card_back"))
+        backInSlotZero |= back->f(2) == 0.13f + 0.17f / 2;
+    EXPECT_TRUE(backInSlotZero);
+    EXPECT_TRUE(soundsIn(frame).empty());
+
+    idle(31);
+    EXPECT_EQ(savedNumbers().at(40), 0);
+    EXPECT_EQ(savedNumbers().at(3), 2);  // the card stays owned
+}
+
+struct SelectCase {
+    const char* name;
+    int column;  // loadout column under the frame when Select completes
+    int slots[4];
+    const char* page;
+    int listColumn;
+};
+
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+
+const SelectCase kSelectCases[] = {
+    {"DeadEyeSlot", 0, {0, 0, 0, 0}, "DEAD EYE ABILITIES", 0},
+    {"EmptyPassiveSlotOpensRecovery", 1, {0, 0, 0, 0}, "RECOVERY ABILITIES", 1},
+    {"CombatCardOpensCombat", 2, {0, 0, 8, 0}, "COMBAT ABILITIES", 2},
+    {"RecoveryCardOpensRecovery", 2, {0, 0, 17, 0}, "RECOVERY ABILITIES", 2},
+    {"DefenseCardOpensDefense", 3, {0, 0, 0, 30}, "DEFENSE ABILITIES", 3},
+};
+
+class MenuSelectSlotTest : public MenuTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(MenuSelectSlotTest, SelectOpensTheSlotsListInTheSameFrameOnItsColumn) {
+    const SelectCase& c = GetParam();
+    writeCollection({{8, 1}, {17, 1}, {30, 1}}, c.slots);
+    start();
+    openMenu();
+    for (int move = 0; move < c.column; ++move) {
+        press("INPUT_FRONTEND_RIGHT");
+        step();
+    }
+
+    const int frame = step({MenuPrompt::SelectSlot});
+    EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", c.page}));
+    const std::vector<const sim::Call*> frameLeft = spritesIn(frame, "crafting_highlight_l");
+    ASSERT_EQ(frameLeft.size(), 2u);  // the loadout's, then the list's
+    EXPECT_FLOAT_EQ(frameLeft[1]->f(2), listFrameX(c.listColumn));
+    EXPECT_FLOAT_EQ(frameLeft[1]->f(3), listFrameY(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, MenuSelectSlotTest, ::testing::ValuesIn(kSelectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuLoadoutTest, BackClosesTheMenuAndReopeningKeepsTheColumn) {
+    start();
+    openMenu();
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+
+    int frame = step({MenuPrompt::Back});
+    // In order: the handle is given back, the player's tasks are cleared,
+    // and the menu call of closing is made.
+    std::vector<uint64_t> closing;
+    for (const sim::Call* call : host.callsInFrame(frame))
+        if (call->hash == h::releaseMenuSessionHandle || call->hash == h::clearPedTasks ||
+            (call->hash == h::native8BC7C1F9 && call->u(0) == kMenuSceneHash))
+            closing.push_back(call->hash);
+    EXPECT_EQ(closing, (std::vector<uint64_t>{h::releaseMenuSessionHandle, h::clearPedTasks, h::native8BC7C1F9}));
+    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), kSessionHandle);
+    EXPECT_EQ(host.callsTo(h::clearPedTasks, frame)[0]->i(0), kPlayerPed);
+
+    frame = step();
+    EXPECT_TRUE(pagesIn(frame).empty());
+    EXPECT_EQ(host.count(h::native4CC5F2FC, frame), 0);
+
+    frame = openMenu();
+    EXPECT_EQ(host.count(h::acquireMenuSessionHandle), 2);
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(2), loadoutFrameX(2));
+}
+
+TEST_F(MenuLoadoutTest, SelectAndBackInOneFrameCloseThenOpenTheList) {
+    start();
+    openMenu();
+
+    const int frame = step({MenuPrompt::Back, MenuPrompt::SelectSlot});
+    EXPECT_EQ(host.count(h::releaseMenuSessionHandle, frame), 1);
+    EXPECT_EQ(host.count(h::clearPedTasks, frame), 1);
+    // Select has set the list after the closing: the list runs in this frame.
+    EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", "DEAD EYE ABILITIES"}));
+    const sim::Call* closingCall = nullptr;
+    for (const sim::Call* call : host.callsTo(h::native8BC7C1F9, frame))
+        if (call->u(0) == kMenuSceneHash) closingCall = call;
+    ASSERT_NE(closingCall, nullptr);
+    EXPECT_LT(closingCall, textCall(frame, "DEAD EYE ABILITIES"));
+}
+
+// The vendor may open the menu again while a list is shown; the loadout page
+// then starts with the list's column and row.
+TEST_F(MenuLoadoutTest, ReopeningOverAListNeverReachesOutsideTheSlotsOrTheTab) {
+    writeCollection({{2, 1}, {8, 1}, {16, 1}, {30, 1}}, {2, 16, 8, 30});
+    start();
+    openMenu();
+    // The Dead Eye list, moved to its last column (5).
+    step({MenuPrompt::SelectSlot});
+    press("INPUT_FRONTEND_LEFT");
+    step();
+
+    // Reopened on a column that is no slot: an empty name line, and Remove
+    // leaves every slot as it was.
+    int frame = openMenu();
+    EXPECT_EQ(pagesIn(frame), Pages{"ABILITY LOADOUT"});
+    EXPECT_TRUE(drewText(frame, "Empty "));
+    step({MenuPrompt::Remove});
+    idle(31);
+    std::vector<int> saved = savedNumbers();
+    EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{2, 16, 8, 30}));
+
+    // Right wraps column 5 to 0, a second Right reaches slot 1, whose
+    // Recovery list is then left on row 1, column 3.
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+    step({MenuPrompt::SelectSlot});  // Recovery list, column 1
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+    press("INPUT_FRONTEND_DOWN");
+    frame = step();
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(3), listFrameY(1));
+
+    // Reopened on column 3; Select on the Defense card's slot opens the
+    // Defense tab on row 0, not on the cell below, which holds no card.
+    openMenu();
+    frame = step({MenuPrompt::SelectSlot});
+    EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", "DEFENSE ABILITIES"}));
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(1)->f(3), listFrameY(0));
+    money = 5001;
+    step({MenuPrompt::Buy});
+    idle(31);
+    saved = savedNumbers();
+    EXPECT_EQ(saved.at(28), 1);  // Defense row 0, column 3
+    for (int id = 34; id < 40; ++id) EXPECT_EQ(saved.at(id), 0) << id;
+}
+
+}  // namespace
