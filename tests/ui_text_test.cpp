@@ -137,17 +137,15 @@ TEST_F(TextTest, LongTextIsNeverCutAndGrowthKeepsEarlierBuffersOfTheFrame) {
     EXPECT_EQ(std::string(before), kTitleOpen + "Before</FONT>");
     EXPECT_EQ(std::string(lastMarkupBuffer()), kTitleOpen + "After</FONT>");
 
-    // Every arena grows once for the long text, then keeps what it grew.
-    for (int frame = 0; frame < 3; ++frame) {
-        beginTextFrame();
-        drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, true, 1, 1);
-    }
-    const uint64_t grown = textBufferAllocations();
-    for (int frame = 0; frame < 9; ++frame) {
+    // Every arena grows once for a frame with the long text, then keeps what it grew.
+    auto drawFrame = [&] {
         beginTextFrame();
         drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, true, 1, 1);
         drawBodyText("short", 0, 0, 255, 255, 255, 255, false, 1, 1);
-    }
+    };
+    for (int frame = 0; frame < 3; ++frame) drawFrame();
+    const uint64_t grown = textBufferAllocations();
+    for (int frame = 0; frame < 9; ++frame) drawFrame();
     EXPECT_EQ(textBufferAllocations(), grown);
 }
 

@@ -170,6 +170,7 @@ TEST_F(TierMarksTest, CardTiersRowShowsEveryTierReachedInItsColumnsTint) {
           {0.402f, 0.204f, 36, 137, 157, 255},
           {0.581f, 0.204f, 10, 101, 122, 255}}},
         {"tier II Dead Eye", 4, 2, {{0.223f, 0.204f, 222, 168, 166, 255}, {0.402f, 0.204f, 215, 131, 131, 255}}},
+        {"tier I Recovery", 20, 1, {{0.223f, 0.204f, 189, 209, 158, 255}}},
         {"tier 0 still shows tier I", 12, 0, {{0.223f, 0.204f, 245, 226, 183, 255}}},
         {"empty card", 0, 0, {}},
         {"empty record after the cards", 36, 3, {}},

@@ -27,6 +27,9 @@ struct VendorCamp {
 // places the vendor, the prop set and the blip.
 VendorCamp setUpVendorCamp();
 
+// The part of setUpVendorCamp after the draw: sets up camp `campIndex` (0..7).
+VendorCamp placeVendorCamp(int32_t campIndex);
+
 // Removes the prop set at 200.0 or more from the player, places it again below.
 void updateCampPresence(VendorCamp& camp, Vec3 playerPosition);
 
