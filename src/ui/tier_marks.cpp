@@ -46,12 +46,12 @@ namespace {
 constexpr const char* kFrameDictionary = "ability_cards";
 constexpr const char* kFrameTexture = "ability_card_no_color";
 
-// Where a tier frame and a numeral stand; x of column 0, columns 0.179 apart.
+// A tier frame's top and size; its left edge depends on the page and column.
 struct TierFrameGeometry {
     float top, width, height;
 };
 constexpr TierFrameGeometry kTierFrame = {0.204f, 0.163f, 0.463f};
-constexpr float kColumnSpacing = 0.179f;
+constexpr float kColumnSpacing = 0.179f;  // between tier columns on both pages
 
 // Draws the tier frame with its left edge at x, in `tint` (none: nothing).
 void drawTierFrame(float x, const TierTint* tint) {
