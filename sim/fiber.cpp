@@ -60,7 +60,15 @@ void fiberDestroy(Fiber* fiber) {
 }  // namespace sim
 
 #else
+// A fiber switch here never enters the kernel: on x86-64 it is the few
+// instructions of switchStacks below, elsewhere swapcontext. (swapcontext
+// also saves and restores the signal mask, a system call each way, and on
+// machines whose kernel isolates its page tables every such call empties
+// the TLB, which the first frame after it pays for; the real host's fiber
+// switch is user-mode only.)
+#if !defined(__x86_64__)
 #include <ucontext.h>
+#endif
 
 // AddressSanitizer must be told about every switch between stacks, or it
 // takes the fiber's frames for a stack overflow of the host's. The hooks do
@@ -80,9 +88,76 @@ void fiberDestroy(Fiber* fiber) {
 
 namespace sim {
 
+// [SECTION] Stack switch
+
+#if defined(__x86_64__)
+
+// A suspended side is its stack pointer; the stack holds, from there up, the
+// SSE and x87 control words, r15, r14, r13, r12, rbx, rbp and the address to
+// return to: what the System V ABI asks a callee to preserve.
+struct Context {
+    void* sp = nullptr;
+};
+
+extern "C" {
+// Saves the running side into *save and continues the side whose stack
+// pointer is load.
+void sim_fiber_switch_stacks(void** save, void* load);
+// First code run on a new fiber: calls sim_fiber_begin with the fiber from rbx.
+void sim_fiber_trampoline();
+}
+
+asm(R"(
+    .text
+    .p2align 4
+    .globl sim_fiber_switch_stacks
+    .hidden sim_fiber_switch_stacks
+    .type sim_fiber_switch_stacks, @function
+sim_fiber_switch_stacks:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .size sim_fiber_switch_stacks, .-sim_fiber_switch_stacks
+
+    .p2align 4
+    .globl sim_fiber_trampoline
+    .hidden sim_fiber_trampoline
+    .type sim_fiber_trampoline, @function
+sim_fiber_trampoline:
+    movq %rbx, %rdi
+    call sim_fiber_begin
+    ud2
+    .size sim_fiber_trampoline, .-sim_fiber_trampoline
+)");
+
+#endif
+
 struct Fiber {
+#if defined(__x86_64__)
+    Context context;
+    Context resumer;
+#else
     ucontext_t context{};
     ucontext_t resumer{};
+#endif
     void* stack = nullptr;
     size_t stackSize = 0;
     void (*entry)(void*) = nullptr;
@@ -114,13 +189,58 @@ static void afterSwitch(void* fakeStack, const void** leftBottom, size_t* leftSi
 #endif
 }
 
-static void fiberStart(unsigned low, unsigned high) {
-    uintptr_t address = (static_cast<uintptr_t>(high) << 32) | low;
-    Fiber* fiber = reinterpret_cast<Fiber*>(address);
+// [SECTION] Fibers
+
+static void fiberBody(Fiber* fiber) {
     afterSwitch(nullptr, &fiber->resumerStack, &fiber->resumerStackSize);
     fiber->entry(fiber->arg);
     for (;;) fiberYield();  // the entry never returns; stay parked if it does
 }
+
+#if defined(__x86_64__)
+
+extern "C" void sim_fiber_begin(Fiber* fiber) { fiberBody(fiber); }
+
+static void prepareContext(Fiber* fiber) {
+    // Eight slots below a 16-byte aligned top, laid out as a suspended
+    // switch leaves them, so that the first switch "returns" into the
+    // trampoline with the stack aligned for its call.
+    uintptr_t top = (reinterpret_cast<uintptr_t>(fiber->stack) + fiber->stackSize) & ~uintptr_t(15);
+    uint64_t* slots = reinterpret_cast<uint64_t*>(top - 80);
+    uint32_t mxcsr;
+    uint16_t x87;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    asm volatile("fnstcw %0" : "=m"(x87));
+    slots[0] = mxcsr | (static_cast<uint64_t>(x87) << 32);
+    slots[1] = slots[2] = slots[3] = slots[4] = 0;                 // r15, r14, r13, r12
+    slots[5] = reinterpret_cast<uintptr_t>(fiber);                 // rbx: the trampoline's argument
+    slots[6] = 0;                                                  // rbp: ends frame-pointer walks here
+    slots[7] = reinterpret_cast<uintptr_t>(&sim_fiber_trampoline);  // where the first switch returns
+    fiber->context.sp = slots;
+}
+
+static void switchTo(Context& save, Context& load) { sim_fiber_switch_stacks(&save.sp, load.sp); }
+
+#else
+
+static void fiberStart(unsigned low, unsigned high) {
+    uintptr_t address = (static_cast<uintptr_t>(high) << 32) | low;
+    fiberBody(reinterpret_cast<Fiber*>(address));
+}
+
+static void prepareContext(Fiber* fiber) {
+    getcontext(&fiber->context);
+    fiber->context.uc_stack.ss_sp = fiber->stack;
+    fiber->context.uc_stack.ss_size = fiber->stackSize;
+    fiber->context.uc_link = nullptr;
+    uintptr_t address = reinterpret_cast<uintptr_t>(fiber);
+    makecontext(&fiber->context, reinterpret_cast<void (*)()>(fiberStart), 2, static_cast<unsigned>(address),
+                static_cast<unsigned>(address >> 32));
+}
+
+static void switchTo(ucontext_t& save, ucontext_t& load) { swapcontext(&save, &load); }
+
+#endif
 
 Fiber* fiberCreate(void (*entry)(void*), void* arg, size_t stackSize) {
     Fiber* fiber = new Fiber;
@@ -128,13 +248,7 @@ Fiber* fiberCreate(void (*entry)(void*), void* arg, size_t stackSize) {
     fiber->arg = arg;
     fiber->stack = std::malloc(stackSize);
     fiber->stackSize = stackSize;
-    getcontext(&fiber->context);
-    fiber->context.uc_stack.ss_sp = fiber->stack;
-    fiber->context.uc_stack.ss_size = stackSize;
-    fiber->context.uc_link = nullptr;
-    uintptr_t address = reinterpret_cast<uintptr_t>(fiber);
-    makecontext(&fiber->context, reinterpret_cast<void (*)()>(fiberStart), 2, static_cast<unsigned>(address),
-                static_cast<unsigned>(address >> 32));
+    prepareContext(fiber);
     return fiber;
 }
 
@@ -143,7 +257,7 @@ void fiberResume(Fiber* fiber) {
     t_running = fiber;
     void* fakeStack = nullptr;
     beforeSwitch(&fakeStack, fiber->stack, fiber->stackSize);
-    swapcontext(&fiber->resumer, &fiber->context);
+    switchTo(fiber->resumer, fiber->context);
     afterSwitch(fakeStack, nullptr, nullptr);
     t_running = previous;
 }
@@ -152,7 +266,7 @@ void fiberYield() {
     Fiber* fiber = t_running;
     void* fakeStack = nullptr;
     beforeSwitch(&fakeStack, fiber->resumerStack, fiber->resumerStackSize);
-    swapcontext(&fiber->context, &fiber->resumer);
+    switchTo(fiber->context, fiber->resumer);
     afterSwitch(fakeStack, &fiber->resumerStack, &fiber->resumerStackSize);
 }
 

@@ -1,0 +1,397 @@
+// Per-frame cost of the plug-in, case by case, through the null host.
+//
+// Each case starts the script afresh in a world of fixed answers, drives it
+// (by completing prompts and pressing controls for single frames) to the
+// page it measures, lets it settle, and then times frames. For each case:
+//   frame    nanoseconds per frame spent in the plug-in, from the return of
+//            one scriptWait to the next call of it (the median frame)
+//   natives  native calls per frame
+//   allocs   heap allocations per frame (alloc_count.cpp counts them)
+//   floor    nanoseconds to replay that frame's exact native call sequence
+//            through the same null host with no plug-in logic around it,
+//            timed the same way (the median replay)
+//   ratio    frame / floor
+// The game timer stands still in every case, so the frames measured are the
+// steady state between autosaves and effect timers (the "autosave" line times
+// a frame that writes "Cards.dat", apart from the cases).
+//
+//   abilitycards_bench                  Google Benchmark run, then the table
+//   abilitycards_bench --check          a few hundred frames per case; fails
+//                                       when a case allocates or misses its page
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "alloc_count.h"
+#include "cards/cards.h"
+#include "menu/menu.h"
+#include "natives_known.h"
+#include "null_host.h"
+#include "ui/navigation.h"
+#include "ui/prompts.h"
+
+namespace h = sim::hashes;
+using bench::nullHostAnswer;
+
+namespace {
+
+// [SECTION] Constants
+
+constexpr int kSettleFrames = 120;       // frames run on the page before measuring
+constexpr int kCheckFrames = 600;        // frames measured per case by --check
+constexpr int32_t kGameTimeMs = 600000;  // the game timer, standing still
+constexpr int32_t kPlayerPed = 0x1001, kPlayerMount = 0x1002, kTargetPed = 0x2001;
+constexpr int32_t kMoneyCents = 1000000;  // enough for every price
+constexpr int32_t kWeaponHash = 0x3003;
+
+// The busiest loadout: per slot the card whose block makes the most calls
+// while its conditions hold ("Slow And Steady", "Horseman", "Ride Like The
+// Wind", "Fool Me Once"), one of each passive category, all at tier III.
+constexpr CardId kBusyLoadout[kLoadoutSlots] = {4, 8, 18, 25};
+
+// [SECTION] World
+
+// The answers every case starts from: the player stands far from the camp,
+// models and texture dictionaries are loaded, the clock stands still.
+void answerQuietWorld() {
+    bench::nullHostReset();
+    nullHostAnswer(h::hashName, bench::answerNameHash());
+    nullHostAnswer(h::getPlayerPed, bench::answerConstant(kPlayerPed));
+    nullHostAnswer(h::getPlayerMount, bench::answerConstant(kPlayerMount));
+    nullHostAnswer(h::getEntityPosition, bench::answerVec3(0.0f, 0.0f, 0.0f));
+    nullHostAnswer(h::getGameTimer, bench::answerConstant(kGameTimeMs));
+    nullHostAnswer(h::getDistanceBetweenPoints, bench::answerFloat(5000.0f));
+    nullHostAnswer(h::hasModelLoaded, bench::answerConstant(1));
+    nullHostAnswer(h::hasTextureDictLoaded, bench::answerConstant(1));
+    nullHostAnswer(h::beginPrompt, bench::answerCounter(0x100));
+    nullHostAnswer(h::createTextValue, bench::answerCounter(0x7000000000));
+    nullHostAnswer(h::createPed, bench::answerCounter(0x3000));
+    nullHostAnswer(h::createPropSet, bench::answerCounter(0x4000));
+    nullHostAnswer(h::createBlipAtPoint, bench::answerCounter(0x5000));
+    nullHostAnswer(h::acquireMenuSessionHandle, bench::answerCounter(0x6000));
+    nullHostAnswer(h::getPlayerMoney, bench::answerConstant(kMoneyCents));
+    nullHostAnswer(h::getPlayerHealth, bench::answerFloat(100.0f));
+    nullHostAnswer(h::getPlayerStamina, bench::answerFloat(50.0f));
+}
+
+// Every condition of the effect blocks holds: Dead Eye active, mounted, hit,
+// low on health, full of stamina, armed with weapons that pass every test.
+void answerAllConditionsHold() {
+    for (uint64_t hash : {h::isDeadEyeActive, h::native705BE297, h::isPedMounted, h::isPedShooting,
+                          h::native04D7F336, h::native4859F1FC, h::isPedInCover, h::native57E457CD,
+                          h::nativeC5286FFC, h::native959383DC, h::nativeFB4891BD})
+        nullHostAnswer(hash, bench::answerConstant(1));
+    nullHostAnswer(h::getPlayerHealth, bench::answerFloat(10.0f));
+    nullHostAnswer(h::getPlayerStamina, bench::answerFloat(90.0f));
+    nullHostAnswer(h::getPedWeaponInSlot, bench::answerWriteOut(1, kWeaponHash, 1));
+    nullHostAnswer(h::getPedDamageRecord, bench::answerWriteOut(1, 25, 1));
+    nullHostAnswer(h::getGroupSize, bench::answerWriteOut(2, 3, 0));
+}
+
+// The player targets a ped of the vendor's model (standing at her camp).
+void answerAtVendor() {
+    nullHostAnswer(h::getDistanceBetweenPoints, bench::answerFloat(5.0f));
+    nullHostAnswer(h::doesPropSetExist, bench::answerConstant(1));
+    nullHostAnswer(h::isPlayerTargeting, bench::answerConstant(1));
+    nullHostAnswer(h::getPlayerTarget, bench::answerWriteOut(1, kTargetPed, 1));
+    nullHostAnswer(h::nativeCF817691, bench::answerConstant(1));
+    nullHostAnswer(h::isEntityModel, bench::answerConstant(1));
+}
+
+// The weapon wheel is held open.
+void answerWheelOpen() {
+    nullHostAnswer(h::isControlActive, bench::answerWhenArg(1, bench::joaat("INPUT_OPEN_WHEEL_MENU"), 1));
+    nullHostAnswer(h::isUiStateActive, bench::answerConstant(1));
+}
+
+// "Cards.dat" in the working directory: nothing, or every card at tier III
+// with the busy loadout.
+void writeCollection(bool full) {
+    std::remove("Cards.dat");
+    if (!full) return;
+    std::FILE* file = std::fopen("Cards.dat", "w");
+    if (!file) return;
+    for (int id = 0; id < kCatalogueSize; ++id)
+        std::fprintf(file, "%d ", id >= 1 && id < kCardCount ? kMaxTier : 0);
+    for (CardId card : kBusyLoadout) std::fprintf(file, "%d ", card);
+    std::fclose(file);
+}
+
+// [SECTION] Driving the script
+
+void runFrames(int n) {
+    for (int i = 0; i < n; ++i) bench::nullHostRunFrame();
+}
+
+// Completes one prompt for a single frame (mode A or B by its completion native).
+void completePrompt(uint64_t completionNative, int32_t prompt) {
+    nullHostAnswer(completionNative, bench::answerWhenArg(0, static_cast<uint32_t>(prompt), 1));
+    runFrames(1);
+    nullHostAnswer(completionNative, bench::answerConstant(0));
+    runFrames(1);
+}
+
+void pressRight(int times) {
+    for (int i = 0; i < times; ++i) {
+        nullHostAnswer(h::isControlJustPressed, bench::answerWhenArg(1, bench::joaat("INPUT_FRONTEND_RIGHT"), 1));
+        runFrames(1);
+        nullHostAnswer(h::isControlJustPressed, bench::answerConstant(0));
+        runFrames(1);
+    }
+}
+
+void openMenu() { completePrompt(h::isPromptCompletedA, g_promptVendor); }
+
+// Opens the list of loadout slot `slot` (0: Dead Eye list; 1..3: the passive
+// tab of the card in that slot).
+void openListOfSlot(int slot) {
+    openMenu();
+    pressRight(slot);
+    completePrompt(h::isPromptCompletedB, g_promptSelectSlot);
+}
+
+// [SECTION] Cases
+
+struct BenchCase {
+    const char* name;
+    bool fullCollection;      // every card at tier III and the busy loadout
+    bool conditionsHold;      // answerAllConditionsHold
+    bool atVendor;            // answerAtVendor
+    bool wheelOpen;           // answerWheelOpen
+    void (*drive)();          // from the first frame to the page measured
+    MenuScreen expectedPage;  // where the drive must have led
+};
+
+void stayClosed() {}
+void toLoadout() { openMenu(); }
+void toDeadEyeList() { openListOfSlot(0); }
+void toCombatTab() { openListOfSlot(1); }
+void toRecoveryTab() { openListOfSlot(2); }
+void toDefenseTab() { openListOfSlot(3); }
+void toCardTiers() {
+    openListOfSlot(0);
+    completePrompt(h::isPromptCompletedB, g_promptOpenTiers);
+}
+
+constexpr BenchCase kCases[] = {
+    {"closed_empty_loadout", false, false, false, false, stayClosed, MenuScreen::Closed},
+    {"closed_full_tier3_loadout", true, true, false, false, stayClosed, MenuScreen::Closed},
+    {"page_loadout", true, true, true, false, toLoadout, MenuScreen::Loadout},
+    {"page_dead_eye_list", true, true, true, false, toDeadEyeList, MenuScreen::DeadEyeList},
+    {"page_combat_tab", true, true, true, false, toCombatTab, MenuScreen::PassiveList},
+    {"page_recovery_tab", true, true, true, false, toRecoveryTab, MenuScreen::PassiveList},
+    {"page_defense_tab", true, true, true, false, toDefenseTab, MenuScreen::PassiveList},
+    {"page_card_tiers", true, true, true, false, toCardTiers, MenuScreen::CardTiers},
+    {"wheel_overlay", true, true, false, true, stayClosed, MenuScreen::Closed},
+};
+constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
+static_assert(kCaseCount == 9, "one case per situation measured");
+
+// Starts the script afresh and brings it to the case's page. False when the
+// page was not reached.
+bool setUpCase(const BenchCase& c) {
+    answerQuietWorld();
+    if (c.conditionsHold) answerAllConditionsHold();
+    if (c.atVendor) answerAtVendor();
+    if (c.wheelOpen) answerWheelOpen();
+    writeCollection(c.fullCollection);
+    bench::nullHostStartScript();
+    runFrames(2);  // start-up and the first autosave
+    c.drive();
+    runFrames(kSettleFrames);
+    return g_menuScreen == c.expectedPage;
+}
+
+// [SECTION] Figures
+
+constexpr size_t kMaxSamples = 1 << 16;  // frame times kept per measurement
+
+struct CaseFigures {
+    double frameNs = 0;  // median per frame, in the plug-in
+    double natives = 0;  // per frame
+    double allocs = 0;   // per frame
+    double floorNs = 0;  // median per replay of one frame's calls
+    double floorCalls = 0;
+    bool measured = false;
+};
+
+CaseFigures g_figures[kCaseCount];  // filled as the benchmarks run; zero until then
+int64_t g_samples[kMaxSamples];     // frame times of the measurement running
+
+// The median of the first `count` samples (the others are not kept). The
+// median, not the mean: a frame that the system preempts counts once, not
+// with its milliseconds.
+double medianSample(size_t count) {
+    const size_t kept = std::min(count, kMaxSamples);
+    if (kept == 0) return 0;
+    std::nth_element(g_samples, g_samples + kept / 2, g_samples + kept);
+    return static_cast<double>(g_samples[kept / 2]);
+}
+
+// Runs timed frames while keepRunning() says so (frame() runs one and
+// returns its time), hands each time to onFrame, and returns the median.
+template <typename KeepRunning, typename Frame, typename OnFrame>
+double timeFrames(KeepRunning keepRunning, Frame frame, OnFrame onFrame) {
+    size_t count = 0;
+    while (keepRunning()) {
+        const int64_t ns = frame();
+        onFrame(ns);
+        if (count < kMaxSamples) g_samples[count] = ns;
+        ++count;
+    }
+    return medianSample(count);
+}
+
+// Times the case's frames and notes time, calls and allocations per frame.
+template <typename KeepRunning, typename OnFrame>
+void measureFrames(int caseIndex, KeepRunning keepRunning, OnFrame onFrame) {
+    CaseFigures& figures = g_figures[caseIndex];
+    const uint64_t calls = bench::nullHostCalls();
+    const uint64_t allocations = bench::g_allocations;
+    int64_t frames = 0;
+    figures.frameNs = timeFrames(keepRunning, bench::nullHostRunFrame, [&](int64_t ns) {
+        onFrame(ns);
+        ++frames;
+    });
+    if (frames == 0) return;
+    figures.natives = static_cast<double>(bench::nullHostCalls() - calls) / static_cast<double>(frames);
+    figures.allocs = static_cast<double>(bench::g_allocations - allocations) / static_cast<double>(frames);
+    figures.measured = true;
+}
+
+// Times replays of the frame captured last.
+template <typename KeepRunning, typename OnFrame>
+void measureFloor(int caseIndex, KeepRunning keepRunning, OnFrame onFrame) {
+    CaseFigures& figures = g_figures[caseIndex];
+    figures.floorNs = timeFrames(keepRunning, bench::nullHostReplayFrame, onFrame);
+    figures.floorCalls = static_cast<double>(bench::nullHostCapturedCalls());
+}
+
+// [SECTION] Benchmarks
+
+void setIterationTime(benchmark::State& state, int64_t ns) { state.SetIterationTime(static_cast<double>(ns) * 1e-9); }
+
+void benchFrame(benchmark::State& state, int caseIndex) {
+    if (!setUpCase(kCases[caseIndex])) {
+        state.SkipWithError("the drive did not reach the page");
+        return;
+    }
+    measureFrames(
+        caseIndex, [&] { return state.KeepRunning(); }, [&](int64_t ns) { setIterationTime(state, ns); });
+    state.counters["median_ns"] = g_figures[caseIndex].frameNs;
+    state.counters["natives"] = g_figures[caseIndex].natives;
+    state.counters["allocs"] = g_figures[caseIndex].allocs;
+}
+
+void benchFloor(benchmark::State& state, int caseIndex) {
+    if (!setUpCase(kCases[caseIndex]) || !bench::nullHostCaptureFrame()) {
+        state.SkipWithError("no frame to replay");
+        return;
+    }
+    measureFloor(
+        caseIndex, [&] { return state.KeepRunning(); }, [&](int64_t ns) { setIterationTime(state, ns); });
+    const CaseFigures& figures = g_figures[caseIndex];
+    state.counters["median_ns"] = figures.floorNs;
+    state.counters["natives"] = figures.floorCalls;
+    if (figures.measured && figures.floorNs > 0) state.counters["ratio"] = figures.frameNs / figures.floorNs;
+}
+
+// A frame that writes "Cards.dat": the clock moves on past the next save.
+void benchAutosaveFrame(benchmark::State& state) {
+    setUpCase(kCases[1]);
+    int32_t now = kGameTimeMs;
+    const uint64_t allocations = bench::g_allocations;
+    for (auto _ : state) {
+        now += 1001;
+        nullHostAnswer(h::getGameTimer, bench::answerConstant(static_cast<uint32_t>(now)));
+        setIterationTime(state, bench::nullHostRunFrame());
+    }
+    state.counters["allocs"] =
+        static_cast<double>(bench::g_allocations - allocations) / static_cast<double>(state.iterations());
+}
+
+// [SECTION] Report
+
+void printTable() {
+    std::printf("\n| case | ns/frame | natives/frame | allocs/frame | floor ns/frame | ratio |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    for (int c = 0; c < kCaseCount; ++c) {
+        const CaseFigures& f = g_figures[c];
+        if (!f.measured) continue;
+        const double ratio = f.floorNs > 0 ? f.frameNs / f.floorNs : 0;
+        std::printf("| %s | %.0f | %.0f | %.2f | %.0f | %.2f |\n", kCases[c].name, f.frameNs, f.natives, f.allocs,
+                    f.floorNs, ratio);
+    }
+}
+
+// A short run of every case for CI: the page must be reached, no frame may
+// allocate, and the floor must replay as many calls as the frame made. Prints
+// the table (from a few hundred frames, so its times are indicative only).
+int runCheck() {
+    int failures = 0;
+    for (int c = 0; c < kCaseCount; ++c) {
+        if (!setUpCase(kCases[c])) {
+            std::printf("FAIL %s: the drive did not reach the page\n", kCases[c].name);
+            ++failures;
+            continue;
+        }
+        int left = kCheckFrames;
+        measureFrames(
+            c, [&] { return left-- > 0; }, [](int64_t) {});
+        const CaseFigures& figures = g_figures[c];
+        if (figures.allocs != 0) {
+            std::printf("FAIL %s: %.2f heap allocations per frame\n", kCases[c].name, figures.allocs);
+            ++failures;
+        }
+        if (!bench::nullHostCaptureFrame()) {
+            std::printf("FAIL %s: frame too long to capture\n", kCases[c].name);
+            ++failures;
+            continue;
+        }
+        left = kCheckFrames;
+        measureFloor(
+            c, [&] { return left-- > 0; }, [](int64_t) {});
+        if (figures.floorCalls != figures.natives) {
+            std::printf("FAIL %s: %.0f natives per frame, but the captured frame made %.0f\n", kCases[c].name,
+                        figures.natives, figures.floorCalls);
+            ++failures;
+        }
+    }
+    printTable();
+    std::printf("\n%d passed, %d failed\n", kCaseCount - failures, failures);
+    return failures == 0 ? 0 : 1;
+}
+
+// Runs in a private temporary directory, so "Cards.dat" lands nowhere else.
+bool enterScratchDirectory() {
+    char pattern[] = "/tmp/abilitycards-bench-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir && chdir(dir) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!enterScratchDirectory()) {
+        std::fprintf(stderr, "cannot make a scratch directory\n");
+        return 2;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return runCheck();
+
+    for (int c = 0; c < kCaseCount; ++c) {
+        benchmark::RegisterBenchmark((std::string(kCases[c].name) + "/frame").c_str(), benchFrame, c)->UseManualTime();
+        benchmark::RegisterBenchmark((std::string(kCases[c].name) + "/floor").c_str(), benchFloor, c)->UseManualTime();
+    }
+    benchmark::RegisterBenchmark("autosave/frame", benchAutosaveFrame)->UseManualTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    return 0;
+}
