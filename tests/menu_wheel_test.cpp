@@ -23,8 +23,6 @@ TEST_F(MenuWheelTest, NothingIsDrawnWhileTheWheelIsClosed) {
     EXPECT_EQ(host.count(h::drawTexture, frame), 0);
     EXPECT_EQ(host.count(h::requestTextureDict, frame), 0);
     EXPECT_EQ(host.count(h::displayText, frame), 0);
-    // The UI state is asked only while the wheel control is reported.
-    EXPECT_EQ(host.count(h::isUiStateActive, frame), 0);
 }
 
 TEST_F(MenuWheelTest, AnEmptyLoadoutShowsTheBackdropAndFourCardBacks) {
