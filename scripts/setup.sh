@@ -6,10 +6,12 @@ set -euo pipefail
 want=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
       clang libclang-rt-14-dev
-      libcairo2-dev fonts-dejavu-core
+      libcairo2-dev fonts-dejavu-core pkg-config
       wine wine64 xxd)
 case "${1:-all}" in
   dll) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
+  demo) want=(cmake make g++ pkg-config libcairo2-dev fonts-dejavu-core
+              g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
 esac
 
 missing=()

@@ -356,7 +356,10 @@ void drawCardPicture(const Paint& p, Colour accent, const std::string& texture) 
     double x = p.x + margin, y = p.y + margin, width = p.width - 2 * margin, height = p.height - 2 * margin;
     roundedRect(p.cr, x, y, width, height, cardRadius(p));
     setColour(p, kParchment);
-    cairo_fill(p.cr);
+    cairo_fill_preserve(p.cr);
+    cairo_set_line_width(p.cr, std::fmax(1.0, 2.0 * p.unit));
+    setColour(p, kInk, 0.7);  // keeps the panel apart from a pale tier frame around it
+    cairo_stroke(p.cr);
     double inset = width * 0.06;
     roundedRect(p.cr, x + inset, y + inset, width - 2 * inset, height - 2 * inset, cardRadius(p) * 0.6);
     cairo_set_line_width(p.cr, std::fmax(1.0, width * 0.025));

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the shippable plug-in (dist/AbilityCards.asi) and the simulator,
+# then plays the demo scenario (scenarios/demo.scenario) against the plug-in
+# in the simulated world and writes its pictures, one per page of the menu,
+# into out/demo/ (or the folder given). Run as root on a fresh Debian
+# machine: it installs what it needs first.
+#
+#   bash scripts/demo.sh                 # pictures in out/demo/
+#   bash scripts/demo.sh my-folder       # pictures in my-folder/
+#   bash scripts/demo.sh --update-docs   # also refresh docs/images/ (the README's pictures)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+out="$root/out/demo"
+update_docs=0
+for arg in "$@"; do
+  case "$arg" in
+    --update-docs) update_docs=1 ;;
+    -*) echo "usage: $0 [folder] [--update-docs]" >&2; exit 2 ;;
+    *) out="$arg" ;;
+  esac
+done
+
+bash "$root/scripts/setup.sh" demo
+bash "$root/scripts/build-dll.sh"
+
+build="$root/build-demo"
+cmake -S "$root" -B "$build" -DABILITYCARDS_WINDOWS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target abilitycards-sim -j "$(nproc)"
+
+rm -rf "$out"
+"$build/abilitycards-sim" "$root/scenarios/demo.scenario" --out "$out"
+echo "demo pictures: $out (per-frame summary: $out/summary.txt, the saved file: $out/game/Cards.dat)"
+
+if [ "$update_docs" = 1 ]; then
+  mkdir -p "$root/docs/images"
+  rm -f "$root"/docs/images/*.png
+  cp "$out"/*.png "$root/docs/images/"
+  echo "copied the pictures to $root/docs/images"
+fi
