@@ -9,14 +9,14 @@
 //     on unload, on the loader's thread, with its own module handle;
 //   - every native call and every wait comes from the script fiber.
 // A breach is recorded, never thrown (the caller is plug-in code, possibly on
-// the script fiber), and printed by the run functions the runner calls
+// the script fiber), and printed by runHostScenario, which the runner calls
 // (runner_api.h).
 //
 // Index:
 //   [SECTION] Watch        what was seen, the failures
 //   [SECTION] Plug-in load the substitute host's load and unload
 //   [SECTION] Exports      the six host functions
-//   [SECTION] Runs         what the runner calls
+//   [SECTION] Runs         runHostScenario, what the runner calls
 #include <windows.h>
 
 #include <cstdint>
@@ -29,8 +29,8 @@
 #include "fiber.h"
 #include "host.h"
 #include "host/host_api.h"
-#include "scenario.h"
 #include "runner_api.h"
+#include "scenario.h"
 
 // [SECTION] Watch
 
