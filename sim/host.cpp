@@ -225,9 +225,15 @@ void Host::hostWait(uint32_t) {
 }
 
 void Host::hostInit(uint64_t hash) {
-    pending_ = Call();
+    // The pending call is cleared in place (as a fresh Call, but the texts
+    // keep their buffers): this runs for every native call the plug-in makes.
+    for (int n = 0; n < kMaxArgs; ++n) {
+        pending_.args[n] = 0;
+        pending_.texts[n].clear();
+    }
     pending_.hash = hash;
     pending_.frame = frame_;
+    pending_.argc = 0;
 }
 
 void Host::hostPush(uint64_t value) {
