@@ -148,13 +148,14 @@ TEST(CardCatalogue, LookupsStayInsideTheTables) {
     for (CardId id : {-1, kCatalogueSize, INT32_MIN, INT32_MAX}) EXPECT_EQ(&cardAt(catalogue.cards, id), &catalogue.cards[0]) << id;
     EXPECT_EQ(&cardAt(catalogue.cards, 39), &catalogue.cards[39]);
 
-    // A tier outside 1..3 has no text; 1..3 pick the tier's own text.
-    const AbilityCard& card = catalogue.cards[5];
+    // A tier outside 1..3 has no text; 1..3 pick the tier's own text (the
+    // three texts of this card all differ).
+    const AbilityCard& card = catalogue.cards[1];
     const char* longTexts[] = {"", card.longText1, card.longText2, card.longText3, ""};
     const char* shortTexts[] = {"", card.shortText1, card.shortText2, card.shortText3, ""};
     for (CardTier tier = 0; tier <= 4; ++tier) {
-        EXPECT_EQ(longTextForTier(card, tier), longTexts[tier]) << tier;
-        EXPECT_EQ(shortTextForTier(card, tier), shortTexts[tier]) << tier;
+        EXPECT_STREQ(longTextForTier(card, tier), longTexts[tier]) << tier;
+        EXPECT_STREQ(shortTextForTier(card, tier), shortTexts[tier]) << tier;
     }
     EXPECT_STREQ(longTextForTier(card, -1), "");
     EXPECT_STREQ(shortTextForTier(card, INT32_MAX), "");

@@ -1,8 +1,8 @@
 // A save killed at any moment: a child process saves one collection after
 // another as fast as it can and is killed with SIGKILL at a random moment,
 // a few hundred times over. After every kill "Cards.dat" must be exactly one
-// whole save, the last one seen before or a later one, never a mixture of
-// two or a file cut short.
+// whole save, the old one or the new one the child was writing, never a
+// mixture of two or a file cut short.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kKills = 300;
-constexpr int kMaxLifeUs = 1500;      // a child is killed 0..1.5 ms after it starts saving
+constexpr int kMaxLifeUs = 1500;  // a child is killed 0..1.5 ms after its first save
 constexpr unsigned kRandomSeed = 20240611;
 constexpr unsigned kChildAlarmSeconds = 20;  // a child the test lost ends by itself
 
@@ -51,13 +51,16 @@ int saveNumberOf(const std::string& content) {
     return value >= 0 && value <= INT32_MAX ? static_cast<int>(value) : -1;
 }
 
+// The child: saves numbers first, first + 1, ... until it is killed. It
+// reports on `readyPipe` once its first save is complete, so every round
+// adds at least one save, however slowly the child gets going.
 [[noreturn]] void saveForever(int first, int readyPipe) {
     alarm(kChildAlarmSeconds);
-    const char ready = 1;
-    if (write(readyPipe, &ready, 1) != 1) _exit(2);
     for (int n = first;; ++n) {
         setNumberedCollection(n);
         saveCards();
+        const char ready = 1;
+        if (n == first && write(readyPipe, &ready, 1) != 1) _exit(2);
     }
 }
 
@@ -69,7 +72,6 @@ TEST_F(CardsCrashTest, AKilledSaveLeavesOneWholeSaveOldOrNew) {
     setNumberedCollection(0);
     saveCards();
     int lastSeen = 0;
-    int roundsWithNewSaves = 0;
     std::mt19937 random(kRandomSeed);
     std::uniform_int_distribution<int> lifeUs(0, kMaxLifeUs);
 
@@ -89,17 +91,15 @@ TEST_F(CardsCrashTest, AKilledSaveLeavesOneWholeSaveOldOrNew) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(started);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round << ", status " << status;
 
+        // The child's first save, or one after it; nothing older, nothing else.
         const std::string content = readSave();
         const int number = saveNumberOf(content);
-        ASSERT_GE(number, lastSeen) << "round " << round << ": \"" << content << "\"";
+        ASSERT_GT(number, lastSeen) << "round " << round << ": \"" << content << "\"";
         ASSERT_EQ(content, numberedSave(number)) << "round " << round;
-        roundsWithNewSaves += number > lastSeen;
         lastSeen = number;
     }
-    // The children did save: the kills fell among saves, not only before them.
-    EXPECT_GT(roundsWithNewSaves, kKills / 10);
 }
 
 }  // namespace
