@@ -222,20 +222,21 @@ struct Obstacle {
     void (*place)();
     void (*clear)();
     bool removedBySave;  // the failed save removes it
+    const char* needs;   // a path the case needs, or null
 };
 const Obstacle kObstacles[] = {
     {"a directory in place of the temporary file", [] { ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0); },
-     [] { ASSERT_EQ(rmdir("Cards.dat.tmp"), 0); }, false},
+     [] { ASSERT_EQ(rmdir("Cards.dat.tmp"), 0); }, false, nullptr},
     // Writes to /dev/full fail as on a full disk. The failed save removes the
     // temporary file, the link here, so nothing is left to clear.
-    {"a full disk", [] { ASSERT_EQ(symlink("/dev/full", "Cards.dat.tmp"), 0); }, [] {}, true},
+    {"a full disk", [] { ASSERT_EQ(symlink("/dev/full", "Cards.dat.tmp"), 0); }, [] {}, true, "/dev/full"},
 };
 
 TEST_F(CardsTest, ASaveThatCannotBeWrittenLeavesTheOldFileUntilTheNextSucceeds) {
-    if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     setCollection(kFullCollection);
     for (const Obstacle& obstacle : kObstacles) {
         SCOPED_TRACE(obstacle.name);
+        if (obstacle.needs && !exists(obstacle.needs)) continue;
         saveCards();
         const std::string old = readSave();
         ASSERT_EQ(old, textOf(kFullCollection));
