@@ -15,6 +15,7 @@
 #include "cards/cards.h"
 #include "menu/menu.h"
 #include "plugin_fixture.h"
+#include "soak_scratch_dir.h"
 #include "ui/prompts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,10 +91,10 @@ long residentBytes() {
 // [SECTION] Fixture
 
 // The player stands at the vendor with money to spare and walks the menu;
-// the game timer advances 33 ms a frame. "Cards.dat" lives in memory
-// (/dev/shm) where it can, so that the disk's journal does not set the pace.
+// the game timer advances 33 ms a frame. "Cards.dat" lives in memory.
 class SoakTest : public PluginTest {
 protected:
+    MemoryDirectory memoryDir_{dir()};  // entered for the test, removed after it
     int32_t completing_ = 0;        // prompt completed in this frame (0: none)
     uint32_t pressedControl_ = 0;   // hash of the control pressed in this frame (0: none)
     std::set<MenuScreen> visited_;  // pages seen at the start of a frame
@@ -101,7 +102,6 @@ protected:
     SoakTest() {
         using sim::Call;
         using sim::Result;
-        enterMemoryDirectory();
         int32_t nextHandle = 100;
         host.answer(h::beginPrompt, [nextHandle](const Call&) mutable { return Result::ofInt(nextHandle++); });
         auto completed = [this](const Call& c) { return Result::ofBool(completing_ != 0 && c.i(0) == completing_); };
@@ -129,25 +129,6 @@ protected:
         };
     }
 
-    ~SoakTest() override { leaveMemoryDirectory(); }
-
-private:
-    std::string memoryDir_;
-
-    void enterMemoryDirectory() {
-        char pattern[] = "/dev/shm/abilitycards-soak-XXXXXX";
-        if (const char* dir = mkdtemp(pattern)) {
-            if (chdir(dir) == 0) memoryDir_ = dir;
-        }
-    }
-
-    void leaveMemoryDirectory() {
-        if (memoryDir_.empty()) return;
-        std::remove("Cards.dat");
-        std::remove("Cards.dat.tmp");
-        if (chdir(dir().c_str()) != 0) std::abort();
-        rmdir(memoryDir_.c_str());
-    }
 };
 
 // The collection as "Cards.dat" holds it after a save of the arrays now.
