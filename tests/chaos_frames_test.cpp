@@ -165,7 +165,7 @@ class ChaosTest : public PluginTest, public ::testing::WithParamInterface<ChaosC
 protected:
     MemoryDirectory memoryDir_{dir()};  // entered for the test, removed after it
     std::mt19937_64 rng_{GetParam().seed};
-    int32_t clock_ = 1000;                         // the hostile game timer
+    uint32_t clock_ = 1000;                        // the hostile game timer
     std::unordered_map<int32_t, bool> enabled_;    // prompt handle -> enabled now
     std::set<int32_t> promptHandles_;              // handles given out
     std::vector<std::string> violations_;          // rules broken, with their frame
@@ -215,13 +215,15 @@ protected:
     void answerHostileGame() {
         using sim::Call;
         using sim::Result;
+        // Mostly forward by a frame's worth, sometimes back or far ahead,
+        // sometimes anywhere; it wraps round at the ends of its range.
         host.answer(h::getGameTimer, [this](const Call&) {
             const uint64_t roll = rng_() % 100;
-            if (roll < 85) clock_ += static_cast<int32_t>(rng_() % 60);
-            else if (roll < 92) clock_ -= static_cast<int32_t>(rng_() % 5000);
-            else if (roll < 98) clock_ += static_cast<int32_t>(rng_() % 100000);
-            else clock_ = hostileInt();
-            return Result::ofInt(clock_);
+            if (roll < 85) clock_ += static_cast<uint32_t>(rng_() % 60);
+            else if (roll < 92) clock_ -= static_cast<uint32_t>(rng_() % 5000);
+            else if (roll < 98) clock_ += static_cast<uint32_t>(rng_() % 100000);
+            else clock_ = static_cast<uint32_t>(hostileInt());
+            return Result::ofInt(static_cast<int32_t>(clock_));
         });
         host.answer(h::hasModelLoaded, [this](const Call&) { return sometimes(6); });
         const bool dictionariesLoad = GetParam().dictionariesLoad;

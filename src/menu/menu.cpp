@@ -110,7 +110,9 @@ bool takeGuardedBack(int32_t& backReadyTime) {
     const int32_t now = getGameTimer();
     if (!(backReadyTime < now)) return false;
     if (!isPromptCompletedB(g_promptBack)) return false;
-    backReadyTime = now + kBackGuardMs;
+    // Added without signed overflow: at the top of the timer's range the
+    // guard wraps round with it.
+    backReadyTime = static_cast<int32_t>(static_cast<uint32_t>(now) + kBackGuardMs);
     return true;
 }
 
