@@ -2,12 +2,54 @@
 # Builds everything (the Linux build, the Windows DLL and its test host) and
 # runs every test with ctest. Run as root on a fresh Debian machine: it
 # installs what is missing first.
+#
+# Then, in builds of their own:
+#   1. the per-frame benchmarks (table of the cases, for the log);
+#   2. the "Cards.dat" fuzz target (clang, libFuzzer with ASan and UBSan),
+#      fuzzed for FUZZ_SECONDS (60) from the seed corpus in fuzz/corpus;
+#   3. the whole test suite again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer (ABILITYCARDS_SANITIZE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+jobs=$(nproc)
 
 build="$root/build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
+(cd "$build" && ctest --output-on-failure -j "$jobs")
+
+# [SECTION] Benchmarks: the figures for the log (bench_check above already
+# failed the run if a case allocates per frame or misses its page).
+if [ -x "$build/bench/abilitycards_bench" ]; then
+  echo "== per-frame benchmarks"
+  "$build/bench/abilitycards_bench" --benchmark_min_time=0.1 | tail -n 12
+fi
+
+# [SECTION] Fuzzing "Cards.dat"
+fuzz_build="$root/build-fuzz"
+cmake -S "$root" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DABILITYCARDS_FUZZ=ON -DABILITYCARDS_WINDOWS=OFF >/dev/null
+cmake --build "$fuzz_build" --target cards_fuzz -j "$jobs"
+echo "== fuzzing Cards.dat for ${FUZZ_SECONDS:-60} s"
+fuzz_inputs=$(mktemp -d)
+fuzz_log="$fuzz_build/cards_fuzz.log"
+trap 'rm -rf "$fuzz_inputs"' EXIT
+if ! (cd "$fuzz_build" && ./fuzz/cards_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=5000 \
+        -dict="$root/fuzz/cards.dict" -print_final_stats=1 "$fuzz_inputs" "$root/fuzz/corpus" >"$fuzz_log" 2>&1); then
+  cat "$fuzz_log"
+  echo "cards_fuzz found an input that breaks loading (saved in $fuzz_build)"
+  exit 1
+fi
+tail -n 12 "$fuzz_log"
+
+# [SECTION] The test suite under AddressSanitizer and UndefinedBehaviorSanitizer
+sanitize_build="$root/build-sanitize"
+cmake -S "$root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DABILITYCARDS_SANITIZE=ON \
+      -DABILITYCARDS_WINDOWS=OFF >/dev/null
+cmake --build "$sanitize_build" --target unit_tests -j "$jobs"
+echo "== the test suite under ASan and UBSan"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp"
+(cd "$sanitize_build" && ctest --output-on-failure -j "$jobs")
