@@ -9,15 +9,20 @@
 //   allocs   heap allocations per frame (alloc_count.cpp counts them)
 //   floor    nanoseconds to replay that frame's exact native call sequence
 //            through the same null host with no plug-in logic around it,
-//            timed the same way (the median replay)
+//            timed the same way (the median replay; frames and replays run
+//            in turn, so both meet the same state of the machine)
 //   ratio    frame / floor
-// The game timer stands still in every case, so the frames measured are the
-// steady state between autosaves and effect timers (the "autosave" line times
-// a frame that writes "Cards.dat", apart from the cases).
+// The null host's six functions are never inlined, into the plug-in or into
+// the replay: like a real host in its own module, each call is a call, paid
+// the same way by the plug-in and by the floor. The game timer stands still
+// in every case, so the frames measured are the steady state between
+// autosaves and effect timers (the "autosave" line times a frame that writes
+// "Cards.dat", apart from the cases).
 //
 //   abilitycards_bench                  Google Benchmark run, then the table
 //   abilitycards_bench --check          a few hundred frames per case; fails
 //                                       when a case allocates or misses its page
+//   abilitycards_bench --calls          the natives of one frame of each case
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,7 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <iterator>
 
 #include "alloc_count.h"
 #include "cards/cards.h"
@@ -209,7 +214,7 @@ bool setUpCase(const BenchCase& c) {
 
 // [SECTION] Figures
 
-constexpr size_t kMaxSamples = 1 << 16;  // frame times kept per measurement
+constexpr size_t kMaxSamples = 1 << 16;  // pairs of times kept per measurement
 
 struct CaseFigures {
     double frameNs = 0;  // median per frame, in the plug-in
@@ -220,85 +225,77 @@ struct CaseFigures {
     bool measured = false;
 };
 
-CaseFigures g_figures[kCaseCount];  // filled as the benchmarks run; zero until then
-int64_t g_samples[kMaxSamples];     // frame times of the measurement running
+CaseFigures g_figures[kCaseCount];    // filled as the cases are measured; zero until then
+int64_t g_frameSamples[kMaxSamples];  // frame times of the measurement running
+int64_t g_floorSamples[kMaxSamples];  // replay times, taken in turn with them
 
 // The median of the first `count` samples (the others are not kept). The
 // median, not the mean: a frame that the system preempts counts once, not
 // with its milliseconds.
-double medianSample(size_t count) {
+double medianOf(int64_t* samples, size_t count) {
     const size_t kept = std::min(count, kMaxSamples);
     if (kept == 0) return 0;
-    std::nth_element(g_samples, g_samples + kept / 2, g_samples + kept);
-    return static_cast<double>(g_samples[kept / 2]);
+    std::nth_element(samples, samples + kept / 2, samples + kept);
+    return static_cast<double>(samples[kept / 2]);
 }
 
-// Runs timed frames while keepRunning() says so (frame() runs one and
-// returns its time), hands each time to onFrame, and returns the median.
-template <typename KeepRunning, typename Frame, typename OnFrame>
-double timeFrames(KeepRunning keepRunning, Frame frame, OnFrame onFrame) {
+// Measures a case that is set up and settled. One frame is captured for the
+// floor; then, while keepRunning() says so, a frame of the plug-in and a
+// replay of the captured frame run in turn, so that both meet the same state
+// of the machine. onFrame gets each frame's time. False when the frame could
+// not be captured.
+template <typename KeepRunning, typename OnFrame>
+bool measureCase(int caseIndex, KeepRunning keepRunning, OnFrame onFrame) {
+    CaseFigures& figures = g_figures[caseIndex];
+    if (!bench::nullHostCaptureFrame()) return false;
+    const uint64_t allocations = bench::g_allocations;
+    uint64_t frameCalls = 0;
     size_t count = 0;
     while (keepRunning()) {
-        const int64_t ns = frame();
-        onFrame(ns);
-        if (count < kMaxSamples) g_samples[count] = ns;
+        const uint64_t callsBefore = bench::nullHostCalls();
+        const int64_t frameNs = bench::nullHostRunFrame();
+        frameCalls += bench::nullHostCalls() - callsBefore;
+        const int64_t floorNs = bench::nullHostReplayFrame();
+        onFrame(frameNs);
+        if (count < kMaxSamples) {
+            g_frameSamples[count] = frameNs;
+            g_floorSamples[count] = floorNs;
+        }
         ++count;
     }
-    return medianSample(count);
-}
-
-// Times the case's frames and notes time, calls and allocations per frame.
-template <typename KeepRunning, typename OnFrame>
-void measureFrames(int caseIndex, KeepRunning keepRunning, OnFrame onFrame) {
-    CaseFigures& figures = g_figures[caseIndex];
-    const uint64_t calls = bench::nullHostCalls();
-    const uint64_t allocations = bench::g_allocations;
-    int64_t frames = 0;
-    figures.frameNs = timeFrames(keepRunning, bench::nullHostRunFrame, [&](int64_t ns) {
-        onFrame(ns);
-        ++frames;
-    });
-    if (frames == 0) return;
-    figures.natives = static_cast<double>(bench::nullHostCalls() - calls) / static_cast<double>(frames);
-    figures.allocs = static_cast<double>(bench::g_allocations - allocations) / static_cast<double>(frames);
-    figures.measured = true;
-}
-
-// Times replays of the frame captured last.
-template <typename KeepRunning, typename OnFrame>
-void measureFloor(int caseIndex, KeepRunning keepRunning, OnFrame onFrame) {
-    CaseFigures& figures = g_figures[caseIndex];
-    figures.floorNs = timeFrames(keepRunning, bench::nullHostReplayFrame, onFrame);
+    if (count == 0) return true;
+    figures.frameNs = medianOf(g_frameSamples, count);
+    figures.floorNs = medianOf(g_floorSamples, count);
     figures.floorCalls = static_cast<double>(bench::nullHostCapturedCalls());
+    figures.natives = static_cast<double>(frameCalls) / static_cast<double>(count);
+    figures.allocs = static_cast<double>(bench::g_allocations - allocations) / static_cast<double>(count);
+    figures.measured = true;
+    return true;
 }
 
 // [SECTION] Benchmarks
 
 void setIterationTime(benchmark::State& state, int64_t ns) { state.SetIterationTime(static_cast<double>(ns) * 1e-9); }
 
-void benchFrame(benchmark::State& state, int caseIndex) {
+// One case: the iteration time is the plug-in's frame; the counters carry
+// the medians, the floor and their ratio.
+void benchCase(benchmark::State& state, int caseIndex) {
     if (!setUpCase(kCases[caseIndex])) {
         state.SkipWithError("the drive did not reach the page");
         return;
     }
-    measureFrames(
+    const bool captured = measureCase(
         caseIndex, [&] { return state.KeepRunning(); }, [&](int64_t ns) { setIterationTime(state, ns); });
-    state.counters["median_ns"] = g_figures[caseIndex].frameNs;
-    state.counters["natives"] = g_figures[caseIndex].natives;
-    state.counters["allocs"] = g_figures[caseIndex].allocs;
-}
-
-void benchFloor(benchmark::State& state, int caseIndex) {
-    if (!setUpCase(kCases[caseIndex]) || !bench::nullHostCaptureFrame()) {
-        state.SkipWithError("no frame to replay");
+    if (!captured) {
+        state.SkipWithError("the frame was too long to capture");
         return;
     }
-    measureFloor(
-        caseIndex, [&] { return state.KeepRunning(); }, [&](int64_t ns) { setIterationTime(state, ns); });
     const CaseFigures& figures = g_figures[caseIndex];
-    state.counters["median_ns"] = figures.floorNs;
-    state.counters["natives"] = figures.floorCalls;
-    if (figures.measured && figures.floorNs > 0) state.counters["ratio"] = figures.frameNs / figures.floorNs;
+    state.counters["frame_ns"] = figures.frameNs;
+    state.counters["floor_ns"] = figures.floorNs;
+    state.counters["ratio"] = figures.floorNs > 0 ? figures.frameNs / figures.floorNs : 0;
+    state.counters["natives"] = figures.natives;
+    state.counters["allocs"] = figures.allocs;
 }
 
 // A frame that writes "Cards.dat": the clock moves on past the next save.
@@ -341,23 +338,19 @@ int runCheck() {
             continue;
         }
         int left = kCheckFrames;
-        measureFrames(
-            c, [&] { return left-- > 0; }, [](int64_t) {});
-        const CaseFigures& figures = g_figures[c];
-        if (figures.allocs != 0) {
-            std::printf("FAIL %s: %.2f heap allocations per frame\n", kCases[c].name, figures.allocs);
-            ++failures;
-        }
-        if (!bench::nullHostCaptureFrame()) {
+        if (!measureCase(
+                c, [&] { return left-- > 0; }, [](int64_t) {})) {
             std::printf("FAIL %s: frame too long to capture\n", kCases[c].name);
             ++failures;
             continue;
         }
-        left = kCheckFrames;
-        measureFloor(
-            c, [&] { return left-- > 0; }, [](int64_t) {});
+        const CaseFigures& figures = g_figures[c];
+        if (figures.allocs != 0) {
+            std::printf("FAIL %s: %.4f heap allocations per frame\n", kCases[c].name, figures.allocs);
+            ++failures;
+        }
         if (figures.floorCalls != figures.natives) {
-            std::printf("FAIL %s: %.0f natives per frame, but the captured frame made %.0f\n", kCases[c].name,
+            std::printf("FAIL %s: %.2f natives per frame, but the captured frame made %.0f\n", kCases[c].name,
                         figures.natives, figures.floorCalls);
             ++failures;
         }
@@ -365,6 +358,27 @@ int runCheck() {
     printTable();
     std::printf("\n%d passed, %d failed\n", kCaseCount - failures, failures);
     return failures == 0 ? 0 : 1;
+}
+
+// The natives of one steady frame of every case, in order, with repeats
+// folded ("setPromptEnabled x20"): what the native counts consist of.
+int printFrameCalls() {
+    static uint64_t hashes[4096];
+    for (int c = 0; c < kCaseCount; ++c) {
+        if (!setUpCase(kCases[c]) || !bench::nullHostCaptureFrame()) return 1;
+        const size_t count = bench::nullHostCapturedHashes(hashes, std::size(hashes));
+        std::printf("%s: %zu natives\n ", kCases[c].name, count);
+        for (size_t n = 0; n < count;) {
+            size_t run = 1;
+            while (n + run < count && hashes[n + run] == hashes[n]) ++run;
+            const char* name = sim::nativeName(hashes[n]);
+            std::printf(" %s", name ? name : "?");
+            if (run > 1) std::printf(" x%zu", run);
+            n += run;
+        }
+        std::printf("\n\n");
+    }
+    return 0;
 }
 
 // Runs in a private temporary directory, so "Cards.dat" lands nowhere else.
@@ -382,12 +396,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return runCheck();
+    if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) return printFrameCalls();
 
-    for (int c = 0; c < kCaseCount; ++c) {
-        benchmark::RegisterBenchmark((std::string(kCases[c].name) + "/frame").c_str(), benchFrame, c)->UseManualTime();
-        benchmark::RegisterBenchmark((std::string(kCases[c].name) + "/floor").c_str(), benchFloor, c)->UseManualTime();
-    }
-    benchmark::RegisterBenchmark("autosave/frame", benchAutosaveFrame)->UseManualTime();
+    for (int c = 0; c < kCaseCount; ++c) benchmark::RegisterBenchmark(kCases[c].name, benchCase, c)->UseManualTime();
+    benchmark::RegisterBenchmark("autosave_frame", benchAutosaveFrame)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -19,7 +19,7 @@ namespace bench {
 
 constexpr size_t kTableRows = 256;  // power of two, well above the 91 natives
 constexpr int kMaxArgs = 16;        // the widest native takes 12
-constexpr size_t kMaxCaptured = 4096;
+constexpr size_t kMaxCapturedWords = 64 * 1024;  // hash, count and arguments of each captured call
 constexpr size_t kNamePool = 64 * 1024;  // bytes of captured names
 constexpr size_t kFiberStack = 1 << 20;  // bytes
 
@@ -28,12 +28,6 @@ static_assert((kTableRows & (kTableRows - 1)) == 0, "the table is indexed by a m
 // [SECTION] State
 
 namespace {
-
-struct CapturedCall {
-    uint64_t hash;
-    int argc;
-    uint64_t args[kMaxArgs];
-};
 
 struct NullHost {
     NativeAnswer table[kTableRows];
@@ -50,11 +44,13 @@ struct NullHost {
     // Frame timing, nanoseconds of the monotonic clock.
     int64_t frameStart = 0;
     int64_t frameEnd = 0;
-    // Capture of one frame.
+    // Capture of one frame, packed as the replay reads it: per call the
+    // hash, the argument count and the arguments, nothing else.
     bool capturing = false;
     bool captureOverflow = false;
-    size_t captured = 0;
-    CapturedCall capture[kMaxCaptured];
+    size_t captured = 0;  // calls
+    size_t capturedWords = 0;
+    uint64_t capture[kMaxCapturedWords];
     size_t namePoolUsed = 0;
     char namePool[kNamePool];
     int32_t outScratch = 0;  // where replayed out-parameters are written
@@ -91,10 +87,12 @@ void replayEntry(void*) {
     g_host.frameStart = nowNs();
     for (;;) {
         uint64_t sink = 0;
+        const uint64_t* word = g_host.capture;
         for (size_t n = 0; n < g_host.captured; ++n) {
-            const CapturedCall& call = g_host.capture[n];
-            nativeInit(call.hash);
-            for (int a = 0; a < call.argc; ++a) nativePush64(call.args[a]);
+            nativeInit(word[0]);
+            const uint64_t argc = word[1];
+            word += 2;
+            for (uint64_t a = 0; a < argc; ++a) nativePush64(*word++);
             sink += nativeCall()[0];
         }
         g_host.replaySink = sink;
@@ -105,19 +103,23 @@ void replayEntry(void*) {
 // Notes the call being made into the capture, redirecting what the host
 // writes through or reads to its own storage.
 void captureCall(const NativeAnswer* answer) {
-    if (g_host.captured == kMaxCaptured) {
+    const size_t argc = g_host.argc < kMaxArgs ? static_cast<size_t>(g_host.argc) : kMaxArgs;
+    if (g_host.capturedWords + 2 + argc > kMaxCapturedWords) {
         g_host.captureOverflow = true;
         return;
     }
-    CapturedCall& call = g_host.capture[g_host.captured++];
-    call.hash = g_host.hash;
-    call.argc = g_host.argc;
-    std::memcpy(call.args, g_host.args, sizeof call.args);
+    uint64_t* words = g_host.capture + g_host.capturedWords;
+    words[0] = g_host.hash;
+    words[1] = argc;
+    uint64_t* args = words + 2;
+    std::memcpy(args, g_host.args, argc * sizeof args[0]);
+    g_host.capturedWords += 2 + argc;
+    ++g_host.captured;
     if (!answer) return;
     if (answer->kind == AnswerKind::WriteOut) {
-        call.args[answer->arg] = reinterpret_cast<uintptr_t>(&g_host.outScratch);
+        args[answer->arg] = reinterpret_cast<uintptr_t>(&g_host.outScratch);
     } else if (answer->kind == AnswerKind::NameHash) {
-        const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(call.args[0]));
+        const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(args[0]));
         size_t length = std::strlen(name) + 1;
         if (g_host.namePoolUsed + length > kNamePool) {
             g_host.captureOverflow = true;
@@ -126,7 +128,7 @@ void captureCall(const NativeAnswer* answer) {
         char* copy = g_host.namePool + g_host.namePoolUsed;
         std::memcpy(copy, name, length);
         g_host.namePoolUsed += length;
-        call.args[0] = reinterpret_cast<uintptr_t>(copy);
+        args[0] = reinterpret_cast<uintptr_t>(copy);
     }
 }
 
@@ -236,18 +238,30 @@ uint64_t nullHostCalls() { return g_host.calls; }
 
 bool nullHostCaptureFrame() {
     g_host.captured = 0;
+    g_host.capturedWords = 0;
     g_host.namePoolUsed = 0;
     g_host.captureOverflow = false;
     g_host.capturing = true;
     nullHostRunFrame();
     g_host.capturing = false;
+    // The replay's fiber is made here, so that replaying allocates nothing.
+    if (!g_host.replayFiber) g_host.replayFiber = sim::fiberCreate(replayEntry, nullptr, kFiberStack);
     return !g_host.captureOverflow;
 }
 
 size_t nullHostCapturedCalls() { return g_host.captured; }
 
+size_t nullHostCapturedHashes(uint64_t* hashes, size_t max) {
+    const uint64_t* word = g_host.capture;
+    size_t n = 0;
+    for (; n < g_host.captured && n < max; ++n) {
+        hashes[n] = word[0];
+        word += 2 + word[1];
+    }
+    return n;
+}
+
 int64_t nullHostReplayFrame() {
-    if (!g_host.replayFiber) g_host.replayFiber = sim::fiberCreate(replayEntry, nullptr, kFiberStack);
     sim::fiberResume(g_host.replayFiber);
     return g_host.frameEnd - g_host.frameStart;
 }
@@ -255,35 +269,40 @@ int64_t nullHostReplayFrame() {
 }  // namespace bench
 
 // [SECTION] The six host functions, as the plug-in imports them
+//
+// Never inlined into the plug-in, also under link-time optimisation: a real
+// host is another module, reached by a call.
 
 using bench::g_host;
 
+#define NULL_HOST_ENTRY __attribute__((noinline))
+
 extern "C" {
-void scriptRegister(void* module, void (*script)()) {
+NULL_HOST_ENTRY void scriptRegister(void* module, void (*script)()) {
     if (module == &bench::g_moduleToken) g_host.script = script;
 }
 
-void scriptUnregister(void* module) {
+NULL_HOST_ENTRY void scriptUnregister(void* module) {
     if (module == &bench::g_moduleToken) g_host.script = nullptr;
 }
 
-void scriptWait(uint32_t) {
+NULL_HOST_ENTRY void scriptWait(uint32_t) {
     g_host.frameEnd = bench::nowNs();
     sim::fiberYield();
     g_host.frameStart = bench::nowNs();
 }
 
-void nativeInit(uint64_t hash) {
+NULL_HOST_ENTRY void nativeInit(uint64_t hash) {
     g_host.hash = hash;
     g_host.argc = 0;
 }
 
-void nativePush64(uint64_t value) {
+NULL_HOST_ENTRY void nativePush64(uint64_t value) {
     if (g_host.argc < bench::kMaxArgs) g_host.args[g_host.argc] = value;
     ++g_host.argc;
 }
 
-uint64_t* nativeCall() {
+NULL_HOST_ENTRY uint64_t* nativeCall() {
     using bench::AnswerKind;
     ++g_host.calls;
     const bench::NativeAnswer* answer = bench::findAnswer(g_host.hash);

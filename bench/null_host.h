@@ -74,6 +74,9 @@ uint64_t nullHostCalls();
 bool nullHostCaptureFrame();
 // Calls in the captured frame.
 size_t nullHostCapturedCalls();
+// The hashes of the captured frame's calls in order (at most max); returns
+// how many were written.
+size_t nullHostCapturedHashes(uint64_t* hashes, size_t max);
 // Replays the captured frame through nativeInit/nativePush64/nativeCall, as
 // a script of its own on its own fiber (one frame per call), and returns the
 // nanoseconds it took, timed exactly as nullHostRunFrame times a frame.

@@ -199,7 +199,8 @@ static void fiberBody(Fiber* fiber) {
 
 #if defined(__x86_64__)
 
-extern "C" void sim_fiber_begin(Fiber* fiber) { fiberBody(fiber); }
+// Called only from the trampoline's assembly: kept even by link-time optimisation.
+extern "C" __attribute__((used)) void sim_fiber_begin(Fiber* fiber) { fiberBody(fiber); }
 
 static void prepareContext(Fiber* fiber) {
     // Eight slots below a 16-byte aligned top, laid out as a suspended
