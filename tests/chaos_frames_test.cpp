@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -186,8 +187,8 @@ protected:
 
     bool oneIn(unsigned n) { return rng_() % n == 0; }
 
-    // One result slot: often a hostile word (in the low half, the high half
-    // random or clear), otherwise random bits.
+    // One result slot: a third of the time a hostile word (in the low half,
+    // the high half random or clear), otherwise random bits.
     uint64_t hostileSlot() {
         const uint64_t bits = rng_();
         if (bits % 3 != 0) return rng_();
