@@ -381,11 +381,20 @@ int printFrameCalls() {
     return 0;
 }
 
-// Runs in a private temporary directory, so "Cards.dat" lands nowhere else.
+// Runs in a private temporary directory, so "Cards.dat" lands nowhere else;
+// the directory is removed at exit.
+char g_scratchDir[] = "/tmp/abilitycards-bench-XXXXXX";
+
+void removeScratchDirectory() {
+    std::remove("Cards.dat");
+    std::remove("Cards.dat.tmp");
+    if (chdir("/") == 0) rmdir(g_scratchDir);
+}
+
 bool enterScratchDirectory() {
-    char pattern[] = "/tmp/abilitycards-bench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir && chdir(dir) == 0;
+    if (!mkdtemp(g_scratchDir) || chdir(g_scratchDir) != 0) return false;
+    std::atexit(removeScratchDirectory);
+    return true;
 }
 
 }  // namespace
