@@ -184,19 +184,6 @@ NativeAnswer answerNameHash() {
     return answer;
 }
 
-uint32_t joaat(const char* name) {
-    uint32_t hash = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-        hash += static_cast<uint32_t>(std::tolower(*p));
-        hash += hash << 10;
-        hash ^= hash >> 6;
-    }
-    hash += hash << 3;
-    hash ^= hash >> 11;
-    hash += hash << 15;
-    return hash;
-}
-
 // [SECTION] Host
 
 void nullHostReset() {

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "joaat.h"
+
 namespace bench {
 
 // [SECTION] Answers
@@ -45,8 +47,7 @@ NativeAnswer answerWhenArg(uint8_t arg, uint64_t match, uint64_t value);
 NativeAnswer answerWriteOut(uint8_t arg, int32_t written, uint64_t value);
 NativeAnswer answerNameHash();
 
-// The game's one-at-a-time hash of a name, lower-cased first.
-uint32_t joaat(const char* name);
+using sim::joaat;
 
 // [SECTION] Host
 

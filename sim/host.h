@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "joaat.h"
+
 namespace sim {
 
 struct Fiber;
@@ -58,8 +60,6 @@ struct Result {
 
 using Answer = std::function<Result(const Call&)>;
 
-// The game's one-at-a-time hash of a name, lower-cased first.
-uint32_t joaat(const char* name);
 
 class Host {
 public:
