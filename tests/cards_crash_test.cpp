@@ -36,10 +36,7 @@ void setNumberedCollection(int n) {
 // The file as the plug-in writes it for save number n.
 std::string numberedSave(int n) {
     setNumberedCollection(n);
-    std::string text;
-    for (CardTier tier : g_cardTier) text += std::to_string(tier) + " ";
-    for (CardId slot : g_loadout) text += std::to_string(slot) + " ";
-    return text;
+    return collectionText();
 }
 
 // The save number in a file's 40th value, or -1 when it has none.

@@ -18,14 +18,6 @@ constexpr int kValues = kCatalogueSize + kLoadoutSlots;  // positions in the fil
 // A collection in file order: positions 0..39 the tiers, 40..43 the slots.
 using Values = std::vector<std::pair<int, int>>;  // (position, value); the rest 0
 
-// The file as the plug-in writes it for these tiers and slots.
-std::string saveText(const CardTier (&tiers)[kCatalogueSize], const CardId (&slots)[kLoadoutSlots]) {
-    std::string text;
-    for (CardTier tier : tiers) text += std::to_string(tier) + " ";
-    for (CardId slot : slots) text += std::to_string(slot) + " ";
-    return text;
-}
-
 std::string textOf(const Values& values) {
     CardTier tiers[kCatalogueSize] = {};
     CardId slots[kLoadoutSlots] = {};
@@ -33,8 +25,6 @@ std::string textOf(const Values& values) {
         (position < kCatalogueSize ? tiers[position] : slots[position - kCatalogueSize]) = value;
     return saveText(tiers, slots);
 }
-
-std::string collectionText() { return saveText(g_cardTier, g_loadout); }
 
 void setCollection(const Values& values) {
     resetCollection();

@@ -138,13 +138,6 @@ const char* brokenRule(const CardTier* tiers, const CardId* slots) {
     return nullptr;
 }
 
-std::string collectionText() {
-    std::string text;
-    for (CardTier tier : g_cardTier) text += std::to_string(tier) + " ";
-    for (CardId slot : g_loadout) text += std::to_string(slot) + " ";
-    return text;
-}
-
 enum class Fault { None, TemporaryIsDirectory, DiskFull, ReplacementRefused };
 
 struct ChaosCase {

@@ -14,10 +14,22 @@
 #include <sstream>
 #include <string>
 
+#include "cards/cards.h"
 #include "host.h"
 #include "natives_known.h"
 
 namespace h = sim::hashes;
+
+// "Cards.dat" as the plug-in writes it for these tiers and slots.
+inline std::string saveText(const CardTier (&tiers)[kCatalogueSize], const CardId (&slots)[kLoadoutSlots]) {
+    std::string text;
+    for (CardTier tier : tiers) text += std::to_string(tier) + " ";
+    for (CardId slot : slots) text += std::to_string(slot) + " ";
+    return text;
+}
+
+// "Cards.dat" as the plug-in writes it for the collection as it is now.
+inline std::string collectionText() { return saveText(g_cardTier, g_loadout); }
 
 class PluginTest : public ::testing::Test {
 protected:
@@ -66,14 +78,6 @@ protected:
         std::ostringstream content;
         content << in.rdbuf();
         return content.str();
-    }
-
-    // A save of 40 tiers and 4 slots, as the plug-in writes it.
-    static std::string saveText(const int (&tiers)[40], const int (&slots)[4]) {
-        std::string text;
-        for (int t : tiers) text += std::to_string(t) + " ";
-        for (int s : slots) text += std::to_string(s) + " ";
-        return text;
     }
 
     // The native calls of the frames run since the last clearCalls(), by frame.

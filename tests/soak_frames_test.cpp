@@ -131,14 +131,6 @@ protected:
 
 };
 
-// The collection as "Cards.dat" holds it after a save of the arrays now.
-std::string collectionText() {
-    std::string text;
-    for (CardTier tier : g_cardTier) text += std::to_string(tier) + " ";
-    for (CardId slot : g_loadout) text += std::to_string(slot) + " ";
-    return text;
-}
-
 // [SECTION] Tests
 
 TEST_F(SoakTest, TwoHundredThousandFramesOfMenuUseKeepMemoryFlat) {
