@@ -5,8 +5,8 @@
 // the wheel is closed. It runs every frame, whether the menu is open or not.
 //
 // The backdrop, the back of an empty Dead Eye slot and that slot's tier I
-// and tier II frames are drawn by their centres with the sprite natives
-// directly; everything else goes through drawSprite by its top-left corner.
+// and tier II frames are drawn by their centres (drawSpriteByCentre);
+// everything else goes through drawSprite by its top-left corner.
 // Both give the same picture.
 #include "host/natives.h"
 #include "menu/menu.h"
@@ -51,22 +51,13 @@ static_assert(sizeof kDeadEyeFrameByCentre / sizeof kDeadEyeFrameByCentre[0] == 
 
 // [SECTION] Drawing
 
-// A sprite placed by its centre, loading its dictionary as drawSprite does.
-static void drawSpriteByCentre(const char* dictionary, const char* texture, float centreX, float centreY, float width,
-                               float height, int32_t red, int32_t green, int32_t blue, int32_t alpha) {
-    if (hasTextureDictLoaded(dictionary))
-        drawTexture(dictionary, texture, centreX, centreY, width, height, 0.0f, red, green, blue, alpha);
-    else
-        requestTextureDict(dictionary);
-}
-
 static void drawOverlaySlot(const AbilityCard* catalogue, int32_t slot) {
     const float dx = kOverlaySlotStep * static_cast<float>(slot);
     const CardId id = g_loadout[slot];
     if (id == 0) {
         if (slot == 0)
             drawSpriteByCentre(kAbilityCardsDict, kCardBackTexture, kDeadEyeBackCentreX, kDeadEyeBackCentreY,
-                               kOverlayCard.width, kOverlayCard.height, 255, 255, 255, 255);
+                               kOverlayCard.width, kOverlayCard.height, 0.0f, 255, 255, 255, 255);
         else
             drawSprite(kAbilityCardsDict, kCardBackTexture, kOverlayCard.x + dx, kOverlayCard.y, kOverlayCard.width,
                        kOverlayCard.height, 0.0f, 255, 255, 255, 255);
@@ -84,7 +75,7 @@ static void drawOverlaySlot(const AbilityCard* catalogue, int32_t slot) {
     if (tint) {
         if (slot == 0 && kDeadEyeFrameByCentre[tier])
             drawSpriteByCentre(kAbilityCardsDict, kCardFrameTexture, kDeadEyeFrameCentreX, kDeadEyeFrameCentreY,
-                               kOverlayFrame.width, kOverlayFrame.height, tint->red, tint->green, tint->blue, 255);
+                               kOverlayFrame.width, kOverlayFrame.height, 0.0f, tint->red, tint->green, tint->blue, 255);
         else
             drawSprite(kAbilityCardsDict, kCardFrameTexture, kOverlayFrame.x + dx, kOverlayFrame.y,
                        kOverlayFrame.width, kOverlayFrame.height, 0.0f, tint->red, tint->green, tint->blue, 255);
@@ -109,6 +100,6 @@ void drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden) {
     if (wheelOverlayHidden) return;
 
     drawSpriteByCentre("feeds", "help_text_bg", kBackdropCentreX, kBackdropCentreY, kBackdropWidth, kBackdropHeight,
-                       kBackdropRed, kBackdropGreen, kBackdropBlue, kBackdropAlpha);
+                       0.0f, kBackdropRed, kBackdropGreen, kBackdropBlue, kBackdropAlpha);
     for (int32_t slot = 0; slot < kLoadoutSlots; ++slot) drawOverlaySlot(catalogue, slot);
 }

@@ -8,13 +8,17 @@
 
 #include "host/natives.h"
 
-void drawSprite(const char* dictionary, const char* texture, float x, float y, float width, float height,
-                float rotation, int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+void drawSpriteByCentre(const char* dictionary, const char* texture, float centreX, float centreY, float width,
+                        float height, float rotation, int32_t red, int32_t green, int32_t blue, int32_t alpha) {
     if (!hasTextureDictLoaded(dictionary)) {
         requestTextureDict(dictionary);
         return;
     }
-    const float centreX = x + width * 0.5f;
-    const float centreY = y + height * 0.5f;
     drawTexture(dictionary, texture, centreX, centreY, width, height, rotation, red, green, blue, alpha);
+}
+
+void drawSprite(const char* dictionary, const char* texture, float x, float y, float width, float height,
+                float rotation, int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+    drawSpriteByCentre(dictionary, texture, x + width * 0.5f, y + height * 0.5f, width, height, rotation, red, green,
+                       blue, alpha);
 }
