@@ -70,12 +70,27 @@ bool isCardEquipped(int32_t n);
 // Clears both arrays (as at program start).
 void resetCollection();
 
-// Writes "Cards.dat" from the two arrays; on any failure the previous file stays.
+// What start-up found in "Cards.dat".
+enum class SaveFileFound {
+    CleanOrNone,  // no file, or one that loaded with nothing dropped or changed
+    Damaged,      // a file that loaded with something dropped or changed, or could not be read
+};
+
+// The autosave's state; a local of the script, alive as long as it runs.
+struct AutosaveState {
+    int32_t nextSaveTime = 0;         // game ms; a save is due once the game timer passes it
+    bool keepFoundFileAside = false;  // the damaged "Cards.dat" found at start-up is not yet "Cards.dat.bad"
+};
+
+// Makes "Cards.dat" hold the two arrays: writes it (durably, through a
+// temporary file) unless it already holds exactly that text. On any failure
+// the previous file stays.
 void saveCards();
 // Reads "Cards.dat" into the two arrays. Values after the first unreadable
 // one stay as they were; a tier or slot that no page could have written
-// becomes 0.
-void loadCards();
+// becomes 0. Says whether the file found must be kept aside before a save.
+SaveFileFound loadCards();
 
-// The autosave step of the frame: saves when nextSaveTime (game ms) has passed.
-void autosaveCards(int32_t& nextSaveTime);
+// The autosave step of the frame: once the due time has passed, first keeps
+// a damaged file aside (while that fails, nothing is saved), then saves.
+void autosaveCards(AutosaveState& autosave);

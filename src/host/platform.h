@@ -1,13 +1,44 @@
 // The few things the plug-in needs from the operating system, behind
 // portable functions (Windows in the DLL, POSIX in the Linux build).
+//
+// Files are named relative to the current directory (the game's folder).
+// None of these functions allocates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Milliseconds since the system started (GetTickCount on Windows).
 uint32_t tickCount();
 
+// [SECTION] Files
+
+// What became of reading a file.
+enum class FileRead {
+    Missing,     // there is no such file
+    Unreadable,  // it exists but could not be opened or read (held by another program, refused, a folder)
+    Read,        // its first bytes are in the buffer
+};
+
+// Reads at most `capacity` bytes from the start of `path` into `buffer` and
+// sets `size` to how many were read (0 unless the result is Read). Other
+// programs may read, write or delete the file meanwhile.
+FileRead readFileStart(const char* path, char* buffer, size_t capacity, size_t& size);
+
+// Creates or truncates `path` and writes `size` bytes to it, then makes them
+// durable: the data reaches the disk (fsync, FlushFileBuffers) before the
+// file is closed. False on any failure; a file this call created or
+// truncated is then removed, and nothing is left when it could not be opened.
+bool writeFileDurably(const char* path, const char* data, size_t size);
+
 // Replaces the file `target` by `source` in one step: afterwards `target` is
-// either its old content or the whole of `source`. Returns false on failure,
-// when `target` is left as it was.
+// either its old content or the whole of `source`. The change of name is
+// made durable too (write-through on Windows, a sync of the folder on POSIX).
+// Returns false on failure, when `target` is left as it was.
 bool replaceFile(const char* source, const char* target);
+
+// True when something (a file or a folder) exists at `path`.
+bool fileExists(const char* path);
+
+// Removes the file `path` (never a folder); false when nothing was removed.
+bool removeFile(const char* path);

@@ -58,11 +58,12 @@ void runCardScript() {
     createMenuPrompts();
     AbilityCard catalogue[kCatalogueSize];
     buildWorkingCatalogue(catalogue);
-    loadCards();
+    const SaveFileFound foundSave = loadCards();
     VendorCamp camp = setUpVendorCamp();
 
     // State carried from frame to frame.
-    int32_t nextSaveTime = 0;
+    AutosaveState autosave;
+    autosave.keepFoundFileAside = foundSave == SaveFileFound::Damaged;
     MenuState menu;
     bool wheelOverlayHidden = false;
     CardEffectState effects = {};
@@ -72,7 +73,7 @@ void runCardScript() {
         const FrameContext frame = readFrameContext();
         updateCampPresence(camp, frame.playerPosition);
         resetMenuPrompts();
-        autosaveCards(nextSaveTime);
+        autosaveCards(autosave);
         handleVendorInteraction(frame.playerPed, menu.menuSessionHandle);
         setDeadEyeModeValue(true);
         drawWheelOverlay(catalogue, wheelOverlayHidden);
