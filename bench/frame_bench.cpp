@@ -16,14 +16,16 @@
 // the replay: like a real host in its own module, each call is a call, paid
 // the same way by the plug-in and by the floor. The game timer stands still
 // in every case, so the frames measured are the steady state between
-// autosaves and effect timers (the "autosave" line times a frame that writes
-// "Cards.dat", apart from the cases).
+// autosaves and effect timers (the "autosave_unchanged" and "autosave_write"
+// lines time frames with a due autosave that finds nothing to write, and one
+// that writes "Cards.dat", apart from the cases).
 //
 //   abilitycards_bench                  Google Benchmark run, then the table
 //   abilitycards_bench --check          a few hundred frames per case; fails
 //                                       when a case allocates or misses its page
 //   abilitycards_bench --calls          the natives of one frame of each case
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -298,18 +300,33 @@ void benchCase(benchmark::State& state, int caseIndex) {
     state.counters["allocs"] = figures.allocs;
 }
 
-// A frame that writes "Cards.dat": the clock moves on past the next save.
-void benchAutosaveFrame(benchmark::State& state) {
+// Which file "Cards.dat" is: each write replaces it by a new file.
+ino_t saveFileInode() {
+    struct stat info;
+    return stat("Cards.dat", &info) == 0 ? info.st_ino : 0;
+}
+
+// Frames whose autosave is due: the clock moves on past the next save each
+// time. With `changing`, a tier changes before every frame, so each due
+// autosave writes "Cards.dat" (durably, through the temporary file); without,
+// each one finds the file already holding the collection and writes nothing.
+// "writes" counts the due autosaves that replaced the file, per frame.
+void benchAutosaveFrame(benchmark::State& state, bool changing) {
     setUpCase(kCases[1]);
     int32_t now = kGameTimeMs;
     const uint64_t allocations = bench::g_allocations;
+    int64_t writes = 0;
     for (auto _ : state) {
         now += 1001;
+        if (changing) g_cardTier[1] = g_cardTier[1] == kMaxTier ? kMaxTier - 1 : kMaxTier;
         nullHostAnswer(h::getGameTimer, bench::answerConstant(static_cast<uint32_t>(now)));
+        const ino_t before = saveFileInode();
         setIterationTime(state, bench::nullHostRunFrame());
+        if (saveFileInode() != before) ++writes;
     }
-    state.counters["allocs"] =
-        static_cast<double>(bench::g_allocations - allocations) / static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(bench::g_allocations - allocations) / iterations;
+    state.counters["writes"] = static_cast<double>(writes) / iterations;
 }
 
 // [SECTION] Report
@@ -408,7 +425,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) return printFrameCalls();
 
     for (int c = 0; c < kCaseCount; ++c) benchmark::RegisterBenchmark(kCases[c].name, benchCase, c)->UseManualTime();
-    benchmark::RegisterBenchmark("autosave_frame", benchAutosaveFrame)->UseManualTime();
+    benchmark::RegisterBenchmark("autosave_unchanged", benchAutosaveFrame, false)->UseManualTime();
+    benchmark::RegisterBenchmark("autosave_write", benchAutosaveFrame, true)->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

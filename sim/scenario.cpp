@@ -42,6 +42,7 @@ constexpr int kLoadoutSlotCount = 4;
 constexpr float kMultiplierTolerance = 1e-4f;
 constexpr float kBesideVendor = 1.5f;      // units between the vendor and the player placed "at vendor"
 constexpr const char* kSaveFileName = "Cards.dat";
+constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";
 constexpr const char* kSummaryFileName = "summary.txt";
 
 // Short names for the front-end arrows.
@@ -278,6 +279,12 @@ constexpr ActionSyntax kActionSyntax[] = {
          }
          return false;
      }},
+    {"save-file", "save-file \"<text>\" (written as \"Cards.dat\"; before the first frame it is what start-up finds)",
+     ActionKind::SaveFile,
+     [](const Words& args, ScenarioAction& a) {
+         a.texts = args;
+         return args.size() == 1;
+     }},
     {"screenshot", "screenshot <name> (letters, digits, '-', '_')", ActionKind::Screenshot,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1 || args[0].empty()) return false;
@@ -299,6 +306,12 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.subject = args[0];
          return (a.subject == "tier" && a.value < kSavedTierCount) ||
                 (a.subject == "slot" && a.value < kLoadoutSlotCount);
+     }},
+    {"kept-aside", "expect kept-aside \"<text>\", or expect kept-aside none", ActionKind::ExpectKeptAside,
+     [](const Words& args, ScenarioAction& a) {
+         a.flag = args.size() == 1 && args[0] != "none";  // a file is expected
+         a.texts = args;
+         return args.size() == 1;
      }},
     {"multiplier", "expect multiplier dealt|taken <value>", ActionKind::ExpectMultiplier,
      [](const Words& args, ScenarioAction& a) {
@@ -516,6 +529,15 @@ void checkExpectation(Run& run, const ScenarioAction& a) {
                                  std::to_string(values[index]) + ", expected " + std::to_string(a.value2));
             break;
         }
+        case ActionKind::ExpectKeptAside: {
+            std::ifstream in(run.gameDir / kDamagedSaveFileName, std::ios::binary);
+            std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (!a.flag && in) fail(run, a, "\"Cards.dat.bad\" exists and holds '" + content + "'");
+            else if (a.flag && !in) fail(run, a, "there is no \"Cards.dat.bad\"");
+            else if (a.flag && content != a.texts[0])
+                fail(run, a, "\"Cards.dat.bad\" holds '" + content + "', expected '" + a.texts[0] + "'");
+            break;
+        }
         case ActionKind::ExpectMultiplier: {
             bool dealt = a.subject == "dealt";
             float value = dealt ? w.dealtMultiplier : w.takenMultiplier;
@@ -649,6 +671,12 @@ bool play(Run& run, const ScenarioAction& a) {
         case ActionKind::Mount: w.mounted = a.flag; return true;
         case ActionKind::Wheel: w.wheelOpen = a.flag; return true;
         case ActionKind::Set: findProperty(a.subject)->apply(w, a); return true;
+        case ActionKind::SaveFile: {
+            std::ofstream out(run.gameDir / kSaveFileName, std::ios::binary | std::ios::trunc);
+            out << a.texts[0];
+            if (!out) abortRun(run, a, "cannot write \"Cards.dat\"");
+            return static_cast<bool>(out);
+        }
         case ActionKind::Screenshot: return takeScreenshot(run, a);
         default: checkExpectation(run, a); return true;
     }
@@ -678,6 +706,7 @@ ScenarioResult runScenario(const Scenario& scenario, const ScenarioOptions& opti
     if (!outDir.empty()) fs::create_directories(outDir, failed);
     fs::create_directories(gameDir, failed);
     fs::remove(gameDir / kSaveFileName, failed);
+    fs::remove(gameDir / kDamagedSaveFileName, failed);
     fs::path previousDir = fs::current_path();
     fs::current_path(gameDir, failed);
     if (failed) {

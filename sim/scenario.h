@@ -60,11 +60,13 @@ enum class ActionKind {
     Mount,           // mount | dismount
     Wheel,           // wheel open|close
     Set,             // set <property> <value> (see kSetProperties in scenario.cpp)
+    SaveFile,        // save-file "<text>": "Cards.dat" holds exactly this text from now on
     // Output.
     Screenshot,      // screenshot <name>
     // Expectations.
     ExpectMoney,     // expect money <cents> | $<dollars>
     ExpectSaved,     // expect saved tier <card> <tier> | expect saved slot <slot> <card>
+    ExpectKeptAside, // expect kept-aside "<text>" | expect kept-aside none: "Cards.dat.bad"
     ExpectMultiplier,  // expect multiplier dealt|taken <value>
     ExpectPage,      // expect page "<title>" | expect page none
     ExpectPrompt,    // expect prompt "<label>" shown|enabled|disabled|hidden

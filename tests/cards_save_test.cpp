@@ -2,6 +2,7 @@
 // to (bad files included), what the first autosave writes, when the autosave
 // runs, and that a save that cannot be completed leaves the old file whole.
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -77,7 +78,8 @@ TEST_F(CardsTest, ALeftoverTemporaryFileIsNeverRead) {
 struct LoadCase {
     const char* name;
     std::string content;
-    Values loaded;  // the collection after start-up
+    bool keptAside;  // the file loads unclean: it becomes "Cards.dat.bad" before the first save
+    Values loaded;   // the collection after start-up
 };
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
@@ -90,56 +92,117 @@ std::string spaced(std::string text, const std::string& separator) {
 // 40 tiers of 0, then these slots.
 std::string zerosThen(const std::string& slots) { return repeat("0 ", kCatalogueSize) + slots; }
 
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
 const LoadCase kLoadCases[] = {
-    {"AWholeSave", textOf(kFullCollection), kFullCollection},
-    {"TwoValues", "3 1", {{1, 1}}},  // the empty card owns no tier
-    {"ALetterAsFifthValue", "0 2 3 1 x 3 3", {{1, 2}, {2, 3}, {3, 1}}},
-    {"LineBreaks", spaced(textOf(kFullCollection), "\n"), kFullCollection},
-    {"TabsAndCarriageReturns", spaced(textOf(kFullCollection), "\t\r\n"), kFullCollection},
-    {"MoreThan44Values", textOf(kFullCollection) + "1 2 3 ", kFullCollection},
-    {"SignsAndLeadingZeros", "0 +2 003 -0 +1", {{1, 2}, {2, 3}, {4, 1}}},
-    {"EmptyFile", "", {}},
-    {"BinaryJunk", std::string("\0\xff\x01 3 1", 6), {}},
-    {"JunkAfterTwoValues", std::string("0 2\0 3", 6), {{1, 2}}},
-    {"SignWithoutDigits", "0 2 - 3", {{1, 2}}},
-    {"DoubleSign", "0 2 +-3", {{1, 2}}},
-    {"DecimalPoint", "0 2.5 3", {{1, 2}}},
+    {"AWholeSave", textOf(kFullCollection), false, kFullCollection},
+    {"ByteOrderMarkThenAWholeSave", kByteOrderMark + textOf(kFullCollection), false, kFullCollection},
+    {"ByteOrderMarkThenJunk", kByteOrderMark + "junk", true, {}},
+    // A file that simply ends early loses nothing.
+    {"TwoValuesEndingEarly", "0 1", false, {{1, 1}}},
+    {"TwoValues", "3 1", true, {{1, 1}}},  // the empty card owns no tier
+    {"ALetterFirst", "x 1 2", true, {}},
+    {"ALetterAsFifthValue", "0 2 3 1 x 3 3", true, {{1, 2}, {2, 3}, {3, 1}}},
+    {"ATierOfSeven", "0 7 2", true, {{2, 2}}},
+    {"LineBreaks", spaced(textOf(kFullCollection), "\n"), false, kFullCollection},
+    {"TabsAndCarriageReturns", spaced(textOf(kFullCollection), "\t\r\n"), false, kFullCollection},
+    {"MoreThan44Values", textOf(kFullCollection) + "1 2 3 ", true, kFullCollection},
+    {"SignsAndLeadingZeros", "0 +2 003 -0 +1", false, {{1, 2}, {2, 3}, {4, 1}}},
+    {"EmptyFile", "", false, {}},
+    {"OnlyWhiteSpace", " \r\n\t ", false, {}},
+    {"BinaryJunk", std::string("\0\xff\x01 3 1", 6), true, {}},
+    {"JunkAfterTwoValues", std::string("0 2\0 3", 6), true, {{1, 2}}},
+    {"SignWithoutDigits", "0 2 - 3", true, {{1, 2}}},
+    {"DoubleSign", "0 2 +-3", true, {{1, 2}}},
+    {"DecimalPoint", "0 2.5 3", true, {{1, 2}}},
     // A number beyond 32 bits stops reading, like a letter.
-    {"JustAbove32Bits", "0 2 2147483648 3", {{1, 2}}},
-    {"HugeNumber", "0 2 -99999999999999999999999999 3", {{1, 2}}},
-    {"TheSmallest32BitNumber", "0 -2147483648 2", {{2, 2}}},
-    {"TiersOutsideZeroToThree", "0 -1 4 3 2147483647 1", {{3, 3}, {5, 1}}},
-    {"TiersOfTheEmptyCardAndOfNoCard", repeat("2 ", kCatalogueSize), [] {
+    {"JustAbove32Bits", "0 2 2147483648 3", true, {{1, 2}}},
+    {"HugeNumber", "0 2 -99999999999999999999999999 3", true, {{1, 2}}},
+    {"TheSmallest32BitNumber", "0 -2147483648 2", true, {{2, 2}}},
+    {"TiersOutsideZeroToThree", "0 -1 4 3 2147483647 1", true, {{3, 3}, {5, 1}}},
+    {"TiersOfTheEmptyCardAndOfNoCard", repeat("2 ", kCatalogueSize), true, [] {
          Values twos;
          for (CardId id = 1; id <= kLastPassiveCard; ++id) twos.push_back({id, 2});
          return twos;
      }()},
-    {"EachKindInItsSlotEvenUnowned", zerosThen("6 7 33 15 "), {{40, 6}, {41, 7}, {42, 33}, {43, 15}}},
-    {"PassiveCardInTheDeadEyeSlot", zerosThen("7 0 0 0 "), {}},
-    {"DeadEyeCardsInPassiveSlots", zerosThen("0 1 6 0 "), {}},
-    {"SlotsHoldingNoCard", zerosThen("-1 34 40 2147483647 "), {}},
-    {"EmptyCardInTheSlots", zerosThen("0 0 0 0 "), {}},
-    {"APassiveCardTwice", zerosThen("1 9 12 9 "), {{40, 1}, {41, 9}, {42, 12}}},
-    {"APassiveCardThrice", zerosThen("0 20 20 20 "), {{41, 20}}},
-    {"TwiceAfterAnEmptySlot", zerosThen("0 0 25 25 "), {{42, 25}}},
-    // Only the start of a file is read, however large it is.
-    {"ASaveThenAMegabyteOfJunk", textOf(kFullCollection) + std::string(1 << 20, 'x'), kFullCollection},
-    {"AMegabyteOfWhiteSpaceFirst", std::string(1 << 20, ' ') + "0 3", {}},
-    {"DigitsCutAtTheReadLimit", std::string(4093, ' ') + "0 23", {}},
+    {"EachKindInItsSlotEvenUnowned", zerosThen("6 7 33 15 "), false, {{40, 6}, {41, 7}, {42, 33}, {43, 15}}},
+    {"PassiveCardInTheDeadEyeSlot", zerosThen("7 0 0 0 "), true, {}},
+    {"DeadEyeCardsInPassiveSlots", zerosThen("0 1 6 0 "), true, {}},
+    {"SlotsHoldingNoCard", zerosThen("-1 34 40 2147483647 "), true, {}},
+    {"EmptyCardInTheSlots", zerosThen("0 0 0 0 "), false, {}},
+    {"APassiveCardTwice", zerosThen("1 9 12 9 "), true, {{40, 1}, {41, 9}, {42, 12}}},
+    {"APassiveCardThrice", zerosThen("0 20 20 20 "), true, {{41, 20}}},
+    {"TwiceAfterAnEmptySlot", zerosThen("0 0 25 25 "), true, {{42, 25}}},
+    // Only the start of a file is read, however large it is; what lies past
+    // the limit is not read, so the file is kept aside.
+    {"ASaveThenAMegabyteOfJunk", textOf(kFullCollection) + std::string(1 << 20, 'x'), true, kFullCollection},
+    {"AMegabyteOfWhiteSpaceFirst", std::string(1 << 20, ' ') + "0 3", true, {}},
+    {"DigitsCutAtTheReadLimit", std::string(4093, ' ') + "0 23", true, {}},
 };
+
+// What "Cards.dat.bad" holds before start-up: a damaged save kept aside by an
+// earlier run, replaced only by a file that loads unclean.
+const std::string kOlderDamagedSave = "kept by an earlier run";
+
+std::string readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<none>";
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
 
 struct CardsLoadTest : CardsTest, ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(CardsLoadTest, LoadsToTheExpectedCollection) {
-    writeSave(GetParam().content);
+TEST_P(CardsLoadTest, LoadsToTheExpectedCollectionAndKeepsAnUncleanFileAside) {
+    const LoadCase& file = GetParam();
+    std::ofstream("Cards.dat.bad", std::ios::binary) << kOlderDamagedSave;
+    writeSave(file.content);
     host.runFrames(1);
     // Loaded at start-up, before the first frame's autosave wrote it back.
-    EXPECT_EQ(collectionText(), textOf(GetParam().loaded));
-    EXPECT_EQ(readSave(), textOf(GetParam().loaded));
+    EXPECT_EQ(collectionText(), textOf(file.loaded));
+    EXPECT_EQ(readSave(), textOf(file.loaded));
+    EXPECT_EQ(readFile("Cards.dat.bad"), file.keptAside ? file.content : kOlderDamagedSave);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CardsLoadTest, ::testing::ValuesIn(kLoadCases),
                          [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CardsTest, WithoutAFileNothingIsKeptAside) {
+    host.runFrames(1);
+    EXPECT_FALSE(exists("Cards.dat.bad"));
+}
+
+// A folder named "Cards.dat" exists but cannot be read as a file: it is kept
+// aside like a damaged file, whole, and the collection starts empty.
+TEST_F(CardsTest, ASaveThatCannotBeReadIsKeptAside) {
+    ASSERT_EQ(mkdir("Cards.dat", 0755), 0);
+    std::ofstream("Cards.dat/keep") << "kept";
+    host.runFrames(1);
+    EXPECT_EQ(readFile("Cards.dat.bad/keep"), "kept");
+    EXPECT_EQ(readSave(), kAllZeros);
+}
+
+// A folder in the way of "Cards.dat.bad" makes the rename fail, as a file
+// held by another program does on Windows.
+TEST_F(CardsTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
+    const std::string damaged = "0 2 0 x";
+    writeSave(damaged);
+    ASSERT_EQ(mkdir("Cards.dat.bad", 0755), 0);
+    std::ofstream("Cards.dat.bad/in-the-way") << "x";
+    host.runFrames(1);
+    g_cardTier[9] = 1;  // bought in this run
+    // Two more due autosaves (at game times 2023 and 3046) try again and fail.
+    host.runFrames(62);
+    EXPECT_EQ(readSave(), damaged);
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+
+    ASSERT_EQ(std::remove("Cards.dat.bad/in-the-way"), 0);
+    ASSERT_EQ(rmdir("Cards.dat.bad"), 0);
+    host.runFrames(31);
+    EXPECT_EQ(readFile("Cards.dat.bad"), damaged);
+    EXPECT_EQ(readSave(), textOf({{1, 2}, {9, 1}}));
+}
 
 // [SECTION] Saving
 
@@ -201,6 +264,53 @@ TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
         host.runFrames(1);
         EXPECT_EQ(exists("Cards.dat"), step.saves) << "frame " << host.frame() - 1 << " at " << step.gameTime;
         std::remove("Cards.dat");
+    }
+}
+
+// [SECTION] Disk writes
+
+// Which file "Cards.dat" is: every write replaces it by a new file, so its
+// inode and change time tell whether it was written.
+struct FileIdentity {
+    ino_t inode = 0;
+    long long changedNs = 0;
+    bool operator==(const FileIdentity& other) const {
+        return inode == other.inode && changedNs == other.changedNs;
+    }
+};
+
+FileIdentity identityOf(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0) return {};
+    return {info.st_ino, static_cast<long long>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
+    // A clean save that already holds the collection is not even written by
+    // the first frame.
+    writeSave(textOf(kFullCollection));
+    const FileIdentity found = identityOf("Cards.dat");
+    // About ten seconds of play with nothing changing: ten due autosaves.
+    host.runFrames(300);
+    EXPECT_EQ(identityOf("Cards.dat"), found);
+    EXPECT_EQ(readSave(), textOf(kFullCollection));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+
+    // A purchase is on disk by the next due autosave.
+    g_cardTier[10] = 1;
+    host.runFrames(31);
+    EXPECT_EQ(readSave(), collectionText());
+    EXPECT_FALSE(identityOf("Cards.dat") == found);
+
+    // Deleted or changed from outside: written again by the next due autosave.
+    const std::string expected = collectionText();
+    for (const char* outside : {"deleted", "edited", "grown"}) {
+        SCOPED_TRACE(outside);
+        if (outside == std::string("deleted")) std::remove("Cards.dat");
+        if (outside == std::string("edited")) writeSave("0 0 0 ");
+        if (outside == std::string("grown")) writeSave(expected + "1 ");
+        host.runFrames(31);
+        EXPECT_EQ(readSave(), expected);
     }
 }
 

@@ -17,7 +17,10 @@
 #      win/roundtrip_Cards.dat (44 values, each followed by one space).
 #   3. The Linux build plays the same scenario and writes the same
 #      "Cards.dat", byte for byte.
-#   4. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
+#   4. Both builds start from a damaged "Cards.dat" (win/damaged_save.scenario):
+#      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, and
+#      the saves after it are the same, byte for byte.
+#   5. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
 set -euo pipefail
 
 windows_dir=$(cd "${1:?usage: wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM}" && pwd)
@@ -84,7 +87,27 @@ if [ -f "$windows_save" ] && ! cmp -s "$windows_save" "$work/linux/game/Cards.da
   fail "the Linux build's Cards.dat differs from the Windows run's"
 fi
 
-# [4] A plug-in that breaks a rule fails the run with the breach named.
+# [4] A damaged "Cards.dat" at start-up, on Windows and on Linux.
+echo "== a damaged Cards.dat"
+damaged_scenario="$here/win/damaged_save.scenario"
+damaged_bytes='0 2 0 0 0 0 0 0 0 3 0 x 1'
+make_game "$work/damaged" AbilityCards.asi
+cp "$damaged_scenario" "$work/damaged/damaged_save.scenario"
+if ! run "$work/damaged" AbilityCards.asi damaged_save.scenario; then fail "the Windows run from a damaged Cards.dat"; fi
+if ! "$linux_sim" "$damaged_scenario" --out "$work/linux-damaged" --no-screenshots; then
+  fail "the Linux run from a damaged Cards.dat"
+fi
+printf '%s' "$damaged_bytes" >"$work/damaged.expected"
+for game in "$work/damaged" "$work/linux-damaged/game"; do
+  if ! cmp -s "$work/damaged.expected" "$game/Cards.dat.bad"; then
+    fail "$game/Cards.dat.bad does not hold the damaged file's bytes"
+  fi
+done
+if ! cmp -s "$work/damaged/Cards.dat" "$work/linux-damaged/game/Cards.dat"; then
+  fail "after a damaged start the Linux build's Cards.dat differs from the Windows run's"
+fi
+
+# [5] A plug-in that breaks a rule fails the run with the breach named.
 echo "== MisbehavingPlugin.asi under Wine"
 make_game "$work/misbehaving" MisbehavingPlugin.asi
 printf 'wait 5\n' >"$work/misbehaving/frames.scenario"
