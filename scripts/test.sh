@@ -4,6 +4,9 @@
 # installs what is missing first.
 #
 # Then, in builds of their own:
+#   0. AbilityCards.asi and the release archive again, from a copy of the
+#      sources in another folder: the same bytes as the first build
+#      (scripts/check-reproducible.sh);
 #   1. the per-frame benchmarks (table of the cases, for the log);
 #   2. the "Cards.dat" fuzz target (clang, libFuzzer with ASan and UBSan),
 #      fuzzed for FUZZ_SECONDS (60) from the seed corpus in fuzz/corpus;
@@ -18,6 +21,11 @@ build="$root/build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs")
+
+# [SECTION] Reproducible build: a second build elsewhere gives the same bytes.
+if [ -f "$build/windows/AbilityCards.asi" ]; then
+  bash "$root/scripts/check-reproducible.sh" "$build/windows"
+fi
 
 # [SECTION] Benchmarks: the figures for the log (bench_check above already
 # failed the run if a case allocates per frame or misses its page).

@@ -3,11 +3,13 @@
 # substitute ScriptHookRDR2.dll, and checks that it behaves as the Linux
 # build does.
 #
-#   wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM
+#   wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM VERSION
 #
 # WINDOWS_BUILD_DIR holds AbilityCards.asi, ScriptHookRDR2.dll,
-# AbilityCardsRunner.exe and MisbehavingPlugin.asi (the Windows cross-build);
-# LINUX_SIM_PROGRAM is abilitycards-sim of the Linux build. Everything runs
+# AbilityCardsRunner.exe, AbilityCardsVersionCheck.exe and
+# MisbehavingPlugin.asi (the Windows cross-build); LINUX_SIM_PROGRAM is
+# abilitycards-sim of the Linux build; VERSION is the project's version
+# (1.0.0). Everything runs
 # in a fresh temporary folder: a new Wine prefix, and "game folders" holding
 # the files, each the current directory of its run, where "Cards.dat" lands.
 #   1. The runner plays win/roundtrip.scenario with the real plug-in: load
@@ -21,10 +23,14 @@
 #      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, and
 #      the saves after it are the same, byte for byte.
 #   5. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
+#   6. Windows reads VERSION and the file's name from the plug-in's version
+#      resource (AbilityCardsVersionCheck).
 set -euo pipefail
 
-windows_dir=$(cd "${1:?usage: wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM}" && pwd)
-linux_sim=${2:?usage: wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM}
+usage="usage: wine_plugin_run.sh WINDOWS_BUILD_DIR LINUX_SIM_PROGRAM VERSION"
+windows_dir=$(cd "${1:?$usage}" && pwd)
+linux_sim=${2:?$usage}
+version=${3:?$usage}
 here=$(cd "$(dirname "$0")/.." && pwd)
 scenario="$here/win/roundtrip.scenario"
 expected_save="$here/win/roundtrip_Cards.dat"
@@ -126,10 +132,22 @@ expect_breach native-in-dllmain "nativeInit(0x4F67E8ECA7D3F667) called from DllM
 expect_breach native-off-fiber "nativeInit(0x4F67E8ECA7D3F667) called from another thread"
 expect_breach keep-registered "unloading the plug-in unregistered 0 times, expected 1"
 
+# [6] The version resource, read with version.dll as Windows' file
+# properties read it.
+echo "== the version resource of AbilityCards.asi"
+mkdir -p "$work/version"
+for file in AbilityCards.asi AbilityCardsVersionCheck.exe; do
+  [ -f "$windows_dir/$file" ] || { echo "missing $windows_dir/$file (build the windows target)"; exit 1; }
+  cp "$windows_dir/$file" "$work/version/"
+done
+if ! (cd "$work/version" && "$wine" AbilityCardsVersionCheck.exe AbilityCards.asi "$version" 2>>"$work/wine.log"); then
+  fail "the version resource of AbilityCards.asi does not hold version $version"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "end of Wine's log:"
   tail -n 20 "$work/wine.log" || true
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "wine run ok: the real DLL played the scenario and wrote the same Cards.dat as the Linux build"
+echo "wine run ok: the real DLL played the scenario and wrote the same Cards.dat as the Linux build; it is version $version"

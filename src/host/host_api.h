@@ -22,8 +22,9 @@ void nativePush64(uint64_t value);
 // Returns the result slots; read them before the next native call begins.
 uint64_t* nativeCall();
 
-// What the library entry does on process attach and detach. DllMain calls
-// these on Windows; substitute hosts call them to "load" the plug-in.
+// What the library entry does on process attach and detach (defined with the
+// script, src/script/script.cpp). DllMain calls these on Windows; substitute
+// hosts call them to "load" the plug-in.
 void pluginProcessAttach(void* module);
 void pluginProcessDetach(void* module);
 }

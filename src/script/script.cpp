@@ -5,7 +5,7 @@
 // the frame loop per game frame, in a fixed order; each step is one call with
 // the state it needs. Everything that lives across frames and is not a
 // documented global is a local of runCardScript.
-#include "host/script.h"
+#include "script/script.h"
 
 #include <cstdlib>
 #include <ctime>
