@@ -119,7 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(slots, g_loadout, sizeof slots);
     saveCards();
     resetCollection();
-    loadCards();
+    // A file the plug-in wrote itself is never taken for a damaged one.
+    if (loadCards() != SaveFileFound::CleanOrNone) {
+        std::fprintf(stderr, "a saved collection does not load cleanly\n");
+        std::abort();
+    }
     if (std::memcmp(tiers, g_cardTier, sizeof tiers) != 0 || std::memcmp(slots, g_loadout, sizeof slots) != 0) {
         std::fprintf(stderr, "a saved collection loads differently\n");
         std::abort();
