@@ -383,11 +383,11 @@ void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
     // frame; Select only when that card is in no passive slot either.
     // editSlot is a passive slot whenever this page is open.
     const CardId framed = cellCard(tab, column, row);
-    const bool framedOwned = isOwnedTabCard(tab, framed);
-    if (isMenuPromptCompletedB(g_promptOpenTiers) && owned && framedOwned) openCardTiers(menu, framed);
+    const bool actionable = owned && isOwnedTabCard(tab, framed);
+    if (isMenuPromptCompletedB(g_promptOpenTiers) && actionable) openCardTiers(menu, framed);
     const bool passiveSlot = menu.editSlot >= 1 && menu.editSlot < kLoadoutSlots;
-    if (isMenuPromptCompletedB(g_promptSelectCard) && selectOffered && framedOwned && !isInPassiveSlot(framed) &&
-        passiveSlot)
+    if (isMenuPromptCompletedB(g_promptSelectCard) && selectOffered && actionable && passiveSlot &&
+        !isInPassiveSlot(framed))
         g_loadout[menu.editSlot] = framed;
 
     if (takeGuardedBack(menu.backReadyTime)) {
