@@ -4,8 +4,9 @@
 // completes a prompt or presses a control for one frame, and a prompt
 // completes only while it is enabled, and only through the completion call
 // of its own mode. As in the game, a pressed control also completes every
-// enabled prompt bound to it (Accept: Upgrade, Buy and both Selects). Money is a number that the money natives read and take.
-// The vendor stands in front of the player while `targetingVendor` is set.
+// enabled prompt bound to it (Accept: Upgrade, Buy and both Selects). Money
+// is a number that the money natives read and take. The vendor stands in
+// front of the player while `targetingVendor` is set.
 //
 //   start();                                  // start-up frame (loads "Cards.dat")
 //   openMenu();                               // completes "Ability Cards"
