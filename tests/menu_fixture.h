@@ -3,12 +3,15 @@
 // it. Prompts get distinct handles and are known by their labels; a test
 // completes a prompt or presses a control for one frame, and a prompt
 // completes only while it is enabled, and only through the completion call
-// of its own mode. Money is a number that the money natives read and take.
-// The vendor stands in front of the player while `targetingVendor` is set.
+// of its own mode. As in the game, a pressed control also completes every
+// enabled prompt bound to it (Accept: Upgrade, Buy and both Selects). Money
+// is a number that the money natives read and take. The vendor stands in
+// front of the player while `targetingVendor` is set.
 //
 //   start();                                  // start-up frame (loads "Cards.dat")
 //   openMenu();                               // completes "Ability Cards"
 //   press("INPUT_FRONTEND_RIGHT");            // for the next frame only
+//   press("INPUT_FRONTEND_ACCEPT");           // and every enabled prompt on it
 //   int f = step({MenuPrompt::SelectSlot});   // completes Select in frame f
 //   EXPECT_TRUE(drewText(f, "RECOVERY ABILITIES"));
 #pragma once
@@ -48,6 +51,10 @@ protected:
         });
         host.answer(h::setPromptCompletionModeB, [this](const Call& c) {
             modeA_[c.i(0)] = false;
+            return Result::none();
+        });
+        host.answer(h::setPromptControl, [this](const Call& c) {
+            control_[c.i(0)] = c.u(1);
             return Result::none();
         });
         host.answer(h::setPromptEnabled, [this](const Call& c) {
@@ -127,7 +134,8 @@ protected:
         return host.frame() - 1;
     }
 
-    // The control is reported pressed in the next frame only.
+    // The control is reported pressed in the next frame only, and the
+    // enabled prompts bound to it complete in that frame.
     void press(const char* control) { presses_.insert({host.frame(), sim::joaat(control)}); }
 
     // Completes "Ability Cards" at the vendor; returns the frame.
@@ -229,7 +237,9 @@ protected:
 private:
     bool completes(const sim::Call& call, bool modeA) {
         const int32_t prompt = call.i(0);
-        if (!completions_.count({call.frame, prompt})) return false;
+        const auto control = control_.find(prompt);
+        const bool pressed = control != control_.end() && presses_.count({call.frame, control->second}) > 0;
+        if (!completions_.count({call.frame, prompt}) && !pressed) return false;
         if (modeA_[prompt] != modeA) return false;
         return enabled_[prompt] || completesDisabledPrompts;
     }
@@ -245,6 +255,7 @@ private:
     int32_t handles_[static_cast<int>(MenuPrompt::Count)] = {};
     std::map<int32_t, bool> modeA_;
     std::map<int32_t, bool> enabled_;
+    std::map<int32_t, uint32_t> control_;  // prompt -> control hash
     std::set<std::pair<int, int32_t>> completions_;  // (frame, prompt)
     std::set<std::pair<int, uint32_t>> presses_;     // (frame, control hash)
 };

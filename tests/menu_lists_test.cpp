@@ -1,7 +1,8 @@
 // The list pages: buying for more than $50, equipping into the slot that
-// opened the list, the passive tabs and their grid limits, the Select
-// prompt withheld for a card already in a passive slot, equipped marks, and
-// the pause after an honoured Back.
+// opened the list, Select and Upgrade on the card under the frame after a
+// move, the passive tabs and their grid limits, the Select prompt withheld
+// for a card already in a passive slot, equipped marks, and the pause after
+// an honoured Back.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -137,15 +138,70 @@ TEST_F(MenuListTest, SelectEquipsTheCardIntoTheSlotThatOpenedTheList) {
     EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{2, 0, 0, 17}));
 }
 
-TEST_F(MenuListTest, SelectEquipsTheCardItWasOfferedForWhenTheFrameMovesAtOnce) {
-    writeCollection({{1, 1}}, {0, 0, 0, 0});
+// A move and Accept in one frame: Select, offered for the card highlighted
+// before the move, acts on the card under the frame after it, if that one
+// may be equipped.
+struct MoveSelectCase {
+    const char* name;
+    int owned[2];  // cards owned at tier I (0: none)
+    int slots[4];
+    int slot;      // the loadout slot whose list is open
+    const char* move;
+    int column, row;  // the frame after the move
+    int slotsAfter[4];
+};
+
+void PrintTo(const MoveSelectCase& c, std::ostream* os) { *os << c.name; }
+
+const MoveSelectCase kMoveSelectCases[] = {
+    {"DeadEyeEquipsTheOwnedCardMovedTo", {1, 2}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0, {2, 0, 0, 0}},
+    {"DeadEyeIgnoresAnUnownedCardMovedTo", {1, 0}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0, {0, 0, 0, 0}},
+    {"PassiveEquipsTheRowOneCardMovedTo", {16, 22}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_DOWN", 1, 1, {0, 22, 0, 0}},
+    {"PassiveIgnoresACardMovedToInAnotherSlot", {17, 18}, {0, 0, 0, 18}, 2, "INPUT_FRONTEND_RIGHT", 3, 0,
+     {0, 0, 0, 18}},
+};
+
+class MenuMoveSelectTest : public MenuListTest, public ::testing::WithParamInterface<MoveSelectCase> {};
+
+TEST_P(MenuMoveSelectTest, SelectActsOnTheCardUnderTheFrameAfterTheMove) {
+    const MoveSelectCase& c = GetParam();
+    CardTier tiers[kCatalogueSize] = {};
+    for (int card : c.owned) tiers[card] = card ? 1 : 0;
+    writeSave(saveText(tiers, c.slots));
+    openListOfSlot(c.slot);
+
+    press(c.move);
+    const int frame = pressed("INPUT_FRONTEND_ACCEPT");
+    EXPECT_TRUE(enabledIn(frame, MenuPrompt::SelectCard));
+    EXPECT_EQ(selection(frame), std::make_pair(listFrameX(c.column), listFrameY(c.row)));
+    EXPECT_EQ(std::vector<int>(g_loadout, g_loadout + 4), std::vector<int>(c.slotsAfter, c.slotsAfter + 4));
+    EXPECT_EQ(moneyTakenIn(frame), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MenuMoveSelectTest, ::testing::ValuesIn(kMoveSelectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuListTest, UpgradeAfterAMoveOpensCardTiersOnTheCardUnderTheFrame) {
+    writeCollection({{1, 1}, {2, 2}}, {0, 0, 0, 0});
     openListOfSlot(0);
-    // Right and Select in one frame: the prompt was offered for card 1; card
-    // 2, now under the frame, is not owned and is not equipped.
-    const int frame = pressed("INPUT_FRONTEND_RIGHT", {MenuPrompt::SelectCard});
+
+    // Right and Upgrade in one frame: CARD TIERS works on card 2.
+    press("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_JUMP");
+    int frame = step();
+    EXPECT_EQ(pagesIn(frame), Pages{"CARD TIERS"});
+    EXPECT_TRUE(drewText(frame, "Focus Fire I"));
+    EXPECT_FALSE(spritesIn(frame, "ability_card_focus_fire").empty());
+    EXPECT_TRUE(spritesIn(frame, "ability_card_a_moment_to_recuperate").empty());
+
+    // Back lands on the column moved to; from there Right and Upgrade onto
+    // card 3, not owned, do nothing.
+    frame = step({MenuPrompt::Back});
     EXPECT_FLOAT_EQ(selection(frame).first, listFrameX(1));
-    idle(31);
-    EXPECT_EQ(savedNumbers().at(40), 1);
+    press("INPUT_FRONTEND_RIGHT");
+    frame = pressed("INPUT_JUMP");
+    EXPECT_TRUE(enabledIn(frame, MenuPrompt::OpenTiers));
+    EXPECT_EQ(pagesIn(step()), Pages{"DEAD EYE ABILITIES"});
 }
 
 TEST_F(MenuListTest, SelectIsWithheldForACardInAnyPassiveSlot) {
@@ -245,6 +301,29 @@ TEST_F(MenuListTest, EquippedMarksShowOnTheCurrentTabOnly) {
     ASSERT_EQ(ticks.size(), 1u);
     EXPECT_FLOAT_EQ(ticks[0]->f(2), 0.407f + 0.09f + 0.01f / 2);
     EXPECT_FLOAT_EQ(ticks[0]->f(3), 0.133f + 0.017f / 2);
+}
+
+TEST_F(MenuListTest, ThePauseAfterBackRunsFromTheGameTimeReadAgain) {
+    openListOfSlot(0);
+    // In the frame of the honoured Back, the game time read after Back was
+    // polled is 500 ms later than the one read for the test.
+    const int backFrame = host.frame();
+    host.answer(h::getGameTimer, [this, backFrame](const sim::Call& c) {
+        bool backPolled = false;
+        for (const sim::Call* poll : host.callsTo(h::isPromptCompletedB, c.frame))
+            backPolled |= poll->i(0) == handle(MenuPrompt::Back);
+        return sim::Result::ofInt(gameTime + (c.frame == backFrame && backPolled ? 500 : 0));
+    });
+    EXPECT_EQ(step({MenuPrompt::Back}), backFrame);
+    step({MenuPrompt::SelectSlot});
+
+    // 1066 ms later the pause, 1500 ms from the first read, still holds.
+    waitOutBackPause();
+    step({MenuPrompt::Back});
+    EXPECT_EQ(pagesIn(step()), Pages{"DEAD EYE ABILITIES"});
+    gameTime += 500;
+    step({MenuPrompt::Back});
+    EXPECT_EQ(pagesIn(step()), Pages{"ABILITY LOADOUT"});
 }
 
 TEST_F(MenuListTest, BackIsPausedFor1000msAfterAnHonouredBack) {

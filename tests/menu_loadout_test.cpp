@@ -1,6 +1,6 @@
 // The ABILITY LOADOUT page and the menu controller's transitions around it:
 // opening at the vendor, the selection frame and help line, Remove, Select
-// into the lists (same frame), and closing with Back.
+// into the lists (same frame, acting from the next), and closing with Back.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -157,6 +157,87 @@ TEST_P(MenuSelectSlotTest, SelectOpensTheSlotsListInTheSameFrameOnItsColumn) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, MenuSelectSlotTest, ::testing::ValuesIn(kSelectCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One press of Accept completes every enabled prompt on it: on the loadout
+// it opens a list, which the same press must not act on.
+struct OnePressCase {
+    const char* name;
+    int column;       // loadout slot under the frame
+    int ownedCard;    // owned at tier I (0: none)
+    const char* page;
+    int listCard;     // the card highlighted when the list opens
+    int secondPrice;  // cents the second press takes
+    int slotAfter;    // the slot's card after the second press
+};
+
+void PrintTo(const OnePressCase& c, std::ostream* os) { *os << c.name; }
+
+const OnePressCase kOnePressCases[] = {
+    {"DeadEyeSlotBuysOnTheNextPress", 0, 0, "DEAD EYE ABILITIES", 1, 5000, 0},
+    {"PassiveSlotEquipsOnTheNextPress", 2, 17, "RECOVERY ABILITIES", 17, 0, 17},
+};
+
+class MenuOnePressTest : public MenuTest, public ::testing::WithParamInterface<OnePressCase> {};
+
+TEST_P(MenuOnePressTest, APressThatOpensAListIsNotActedOnByTheList) {
+    const OnePressCase& c = GetParam();
+    writeCollection({{c.ownedCard, c.ownedCard ? 1 : 0}}, {0, 0, 0, 0});
+    start();
+    openMenu();
+    for (int move = 0; move < c.column; ++move) {
+        press("INPUT_FRONTEND_RIGHT");
+        step();
+    }
+    money = 60000;
+
+    press("INPUT_FRONTEND_ACCEPT");
+    int frame = step();
+    EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", c.page}));
+    EXPECT_EQ(moneyTakenIn(frame), 0);
+    EXPECT_TRUE(soundsIn(frame).empty());
+    EXPECT_EQ(g_cardTier[c.listCard], c.ownedCard ? 1 : 0);
+    EXPECT_EQ(g_loadout[c.column], 0);
+    // The list still offers its prompts in that frame: Buy for an unowned
+    // card, Select for an owned one.
+    EXPECT_TRUE(enabledIn(frame, c.ownedCard ? MenuPrompt::SelectCard : MenuPrompt::Buy));
+
+    press("INPUT_FRONTEND_ACCEPT");
+    frame = step();
+    EXPECT_EQ(pagesIn(frame), Pages{c.page});
+    EXPECT_EQ(moneyTakenIn(frame), c.secondPrice);
+    EXPECT_EQ(g_cardTier[c.listCard], 1);
+    EXPECT_EQ(g_loadout[c.column], c.slotAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, MenuOnePressTest, ::testing::ValuesIn(kOnePressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuLoadoutTest, ANavigationControlHeldWithTheOpeningPressMovesTheListFromTheNextFrame) {
+    start();
+    openMenu();
+    press("INPUT_FRONTEND_RIGHT");
+    step();
+
+    // Passive slot 1 opens Recovery on column 1, which has a cell below it.
+    press("INPUT_FRONTEND_ACCEPT");
+    press("INPUT_FRONTEND_DOWN");
+    int frame = step();
+    EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", "RECOVERY ABILITIES"}));
+    std::vector<const sim::Call*> frameLeft = spritesIn(frame, "crafting_highlight_l");
+    ASSERT_EQ(frameLeft.size(), 2u);
+    EXPECT_FLOAT_EQ(frameLeft[1]->f(2), listFrameX(1));
+    EXPECT_FLOAT_EQ(frameLeft[1]->f(3), listFrameY(0));
+    // The list asked for the control all the same, and played no sound.
+    int downQueries = 0;
+    for (const sim::Call* call : host.callsTo(h::isControlJustPressed, frame))
+        downQueries += call->u(1) == sim::joaat("INPUT_FRONTEND_DOWN");
+    EXPECT_EQ(downQueries, 1);
+    EXPECT_TRUE(soundsIn(frame).empty());
+
+    press("INPUT_FRONTEND_DOWN");
+    frame = step();
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(3), listFrameY(1));
+}
 
 TEST_F(MenuLoadoutTest, BackClosesTheMenuAndReopeningKeepsTheColumn) {
     start();

@@ -169,13 +169,16 @@ struct BackCase {
     bool left;   // the card is reached by one Left on its list
     const char* page;
     int listColumn;
+    const char* held;  // a navigation control pressed with Back, or null
 };
 
 void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 
 const BackCase kBackCases[] = {
-    {"LastDeadEyeCard", 6, 0, {0, 0, 0, 0}, true, "DEAD EYE ABILITIES", 5},
-    {"PassiveCard", 8, 1, {0, 8, 0, 0}, false, "COMBAT ABILITIES", 1},
+    {"LastDeadEyeCard", 6, 0, {0, 0, 0, 0}, true, "DEAD EYE ABILITIES", 5, nullptr},
+    {"PassiveCard", 8, 1, {0, 8, 0, 0}, false, "COMBAT ABILITIES", 1, nullptr},
+    // The list entered by Back does not move with a control held with it.
+    {"PassiveCardWithRightHeld", 8, 1, {0, 8, 0, 0}, false, "COMBAT ABILITIES", 1, "INPUT_FRONTEND_RIGHT"},
 };
 
 class MenuTiersBackTest : public MenuTiersTest, public ::testing::WithParamInterface<BackCase> {};
@@ -194,6 +197,7 @@ TEST_P(MenuTiersBackTest, BackReturnsInTheSameFrameToTheListOnItsColumn) {
     step({MenuPrompt::OpenTiers});
     EXPECT_EQ(pagesIn(step()), Pages{"CARD TIERS"});
 
+    if (c.held) press(c.held);
     const int frame = step({MenuPrompt::Back});
     EXPECT_EQ(pagesIn(frame), (Pages{"CARD TIERS", c.page}));
     EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(1)->f(2), 0.397f + 0.09f * c.listColumn + 0.0075f);

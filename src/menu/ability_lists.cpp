@@ -6,8 +6,10 @@
 //
 // On a list the player buys a card not yet owned ("$50"), opens CARD TIERS
 // for an owned card and equips an owned card into the loadout slot whose
-// Select opened the list (editSlot). A cell (column c, row r) of a tab shows
-// CardId base + 1 + c + 6r.
+// Select opened the list (editSlot). The detail panel and its prompts are
+// prepared for the card highlighted before this frame's navigation; Select
+// and Upgrade act on the card under the selection frame after it. A cell
+// (column c, row r) of a tab shows CardId base + 1 + c + 6r.
 //
 // Index:
 //   [SECTION] Constants
@@ -19,6 +21,7 @@
 //   [SECTION] Passive list
 #include "host/natives.h"
 #include "menu/menu_pages.h"
+#include "ui/menu_input.h"
 #include "ui/navigation.h"
 #include "ui/prompts.h"
 #include "ui/sprite.h"
@@ -63,6 +66,10 @@ static CardId cellCard(const ListTab& tab, int32_t column, int32_t row) {
 static bool isTabCard(const ListTab& tab, CardId id) {
     return id > tab.base && id <= tab.base + kGridColumns + tab.rowOneCells;
 }
+
+// True when `id` is one of the tab's cards and owned: Select and Upgrade act
+// only on such a card.
+static bool isOwnedTabCard(const ListTab& tab, CardId id) { return isTabCard(tab, id) && tierOf(id) >= 1; }
 
 // [SECTION] Geometry
 //
@@ -256,9 +263,10 @@ static void drawCardText(const AbilityCard* catalogue, CardId id) {
     drawPageText(kCardTextName, nameLine);
 }
 
-// Upgrade on an owned card: CARD TIERS opens on Tier I, and Back there
-// brings the list back on this column.
-static void openCardTiers(MenuState& menu) {
+// Upgrade on an owned card: CARD TIERS opens on Tier I for that card, and
+// Back there brings the list back on this column.
+static void openCardTiers(MenuState& menu, CardId card) {
+    menu.selectedCard = card;
     menu.tiersReturnColumn = g_columnIndex;
     g_columnIndex = 0;
     g_menuScreen = MenuScreen::CardTiers;
@@ -293,12 +301,12 @@ void runDeadEyeListPage(const AbilityCard* catalogue, MenuState& menu) {
     disablePlayerMenu();
     drawSelectionFrame(kListSelectionFrame, cellDx(column), 0.0f);
 
-    // Both act only when their prompts were offered, that is for an owned card.
-    if (isPromptCompletedB(g_promptOpenTiers) && owned) openCardTiers(menu);
-    // Select equips the card its prompt was offered for, even when this
-    // frame's input has already moved the frame on.
-    if (isPromptCompletedB(g_promptSelectCard) && owned && isTabCard(kDeadEyeTab, menu.selectedCard))
-        g_loadout[0] = menu.selectedCard;
+    // Upgrade and Select act on the card under the frame, and only when their
+    // prompts were offered (for an owned card) and that card is owned too.
+    const CardId framed = cellCard(kDeadEyeTab, column, 0);
+    const bool actionable = owned && isOwnedTabCard(kDeadEyeTab, framed);
+    if (isMenuPromptCompletedB(g_promptOpenTiers) && actionable) openCardTiers(menu, framed);
+    if (isMenuPromptCompletedB(g_promptSelectCard) && actionable) g_loadout[0] = framed;
 }
 
 // [SECTION] Passive list
@@ -336,12 +344,12 @@ void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
     drawPageBody(kListHelp);
     for (const PageSprite& line : kListLines) drawPageSprite(line);
 
-    if (isPromptCompletedB(g_promptNext)) {
+    if (isMenuPromptCompletedB(g_promptNext)) {
         g_columnIndex = 0;
         g_rowIndex = 0;
         menu.passiveTab = menu.passiveTab == kPassiveTabCount ? 1 : menu.passiveTab + 1;
     }
-    if (isPromptCompletedB(g_promptPrevious)) {
+    if (isMenuPromptCompletedB(g_promptPrevious)) {
         g_columnIndex = 0;
         g_rowIndex = 0;
         menu.passiveTab = menu.passiveTab == 1 ? kPassiveTabCount : menu.passiveTab - 1;
@@ -371,12 +379,16 @@ void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
     disablePlayerMenu();
     drawSelectionFrame(kListSelectionFrame, cellDx(column), cellDy(row));
 
-    if (isPromptCompletedB(g_promptOpenTiers) && owned) openCardTiers(menu);
-    // As on the Dead Eye list, Select equips the card its prompt was offered
-    // for; editSlot is a passive slot whenever this page is open.
+    // As on the Dead Eye list, Upgrade and Select act on the card under the
+    // frame; Select only when that card is in no passive slot either.
+    // editSlot is a passive slot whenever this page is open.
+    const CardId framed = cellCard(tab, column, row);
+    const bool actionable = owned && isOwnedTabCard(tab, framed);
+    if (isMenuPromptCompletedB(g_promptOpenTiers) && actionable) openCardTiers(menu, framed);
     const bool passiveSlot = menu.editSlot >= 1 && menu.editSlot < kLoadoutSlots;
-    if (isPromptCompletedB(g_promptSelectCard) && selectOffered && passiveSlot && isTabCard(tab, menu.selectedCard))
-        g_loadout[menu.editSlot] = menu.selectedCard;
+    if (isMenuPromptCompletedB(g_promptSelectCard) && selectOffered && actionable && passiveSlot &&
+        !isInPassiveSlot(framed))
+        g_loadout[menu.editSlot] = framed;
 
     if (takeGuardedBack(menu.backReadyTime)) {
         g_menuScreen = MenuScreen::Loadout;

@@ -2,9 +2,9 @@
 // frame the player moves over them, the long description of the tier under
 // the frame, and the offer of the next tier ("$350" for II, "$500" for III).
 //
-// It works on the card a list highlighted (selectedCard) and returns to that
-// list with Back: the Dead Eye list for CardIds 1..6, the passive list for
-// the others, with the list's column restored.
+// It works on the card a list's Upgrade opened it for (selectedCard) and
+// returns to that list with Back: the Dead Eye list for CardIds 1..6, the
+// passive list for the others, with the list's column restored.
 #include "host/natives.h"
 #include "menu/menu_pages.h"
 #include "ui/navigation.h"

@@ -7,6 +7,11 @@
 // from the next frame. The vendor opens the menu on Loadout; only Loadout's
 // Back closes it, giving back the session handle the vendor took.
 //
+// One press is one action: a page entered during the menu step (a list,
+// from the loadout or from CARD TIERS) draws itself and offers its prompts
+// in that frame, but the menu's input is held (ui/menu_input.h), so it acts
+// on no prompt and no navigation control before the next frame.
+//
 // Index:
 //   [SECTION] Constants
 //   [SECTION] Globals
@@ -18,6 +23,7 @@
 #include "host/natives.h"
 #include "menu/menu.h"
 #include "menu/menu_pages.h"
+#include "ui/menu_input.h"
 #include "ui/navigation.h"
 #include "ui/prompts.h"
 #include "ui/sprite.h"
@@ -43,11 +49,21 @@ MenuScreen g_menuScreen = MenuScreen::Closed;
 
 // [SECTION] Controller
 
+// True when `page` is the page shown now. Once the page shown is no longer
+// `stepPage`, the one shown when the step began, the menu's input is held
+// for the rest of the step.
+static bool isPageToRun(MenuScreen page, MenuScreen stepPage) {
+    if (g_menuScreen != stepPage) g_menuInputHeld = true;
+    return g_menuScreen == page;
+}
+
 void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, MenuState& menu) {
-    if (g_menuScreen == MenuScreen::Loadout) runLoadoutPage(catalogue, playerPed, menu);
-    if (g_menuScreen == MenuScreen::CardTiers) runCardTiersPage(catalogue, menu);
-    if (g_menuScreen == MenuScreen::DeadEyeList) runDeadEyeListPage(catalogue, menu);
-    if (g_menuScreen == MenuScreen::PassiveList) runPassiveListPage(catalogue, menu);
+    const MenuScreen stepPage = g_menuScreen;
+    if (isPageToRun(MenuScreen::Loadout, stepPage)) runLoadoutPage(catalogue, playerPed, menu);
+    if (isPageToRun(MenuScreen::CardTiers, stepPage)) runCardTiersPage(catalogue, menu);
+    if (isPageToRun(MenuScreen::DeadEyeList, stepPage)) runDeadEyeListPage(catalogue, menu);
+    if (isPageToRun(MenuScreen::PassiveList, stepPage)) runPassiveListPage(catalogue, menu);
+    g_menuInputHeld = false;
 }
 
 // [SECTION] Work common to every page
@@ -97,7 +113,7 @@ bool offerPurchase(int32_t prompt, int32_t price) {
     setPromptVisible(prompt, true);
     // The prompt is polled either way; a completion is honoured only when the
     // prompt was enabled in this frame, so money is never taken otherwise.
-    const bool completed = isPromptCompletedA(prompt);
+    const bool completed = isMenuPromptCompletedA(prompt);
     return affordable && completed;
 }
 
@@ -107,12 +123,11 @@ void chargePurchase(int32_t price) {
 }
 
 bool takeGuardedBack(int32_t& backReadyTime) {
-    const int32_t now = getGameTimer();
-    if (!(backReadyTime < now)) return false;
-    if (!isPromptCompletedB(g_promptBack)) return false;
-    // Added without signed overflow: at the top of the timer's range the
-    // guard wraps round with it.
-    backReadyTime = static_cast<int32_t>(static_cast<uint32_t>(now) + kBackGuardMs);
+    if (!(backReadyTime < getGameTimer())) return false;
+    if (!isMenuPromptCompletedB(g_promptBack)) return false;
+    // Re-armed from the game time read again, added without signed overflow:
+    // at the top of the timer's range the guard wraps round with it.
+    backReadyTime = static_cast<int32_t>(static_cast<uint32_t>(getGameTimer()) + kBackGuardMs);
     return true;
 }
 
@@ -278,11 +293,11 @@ void runLoadoutPage(const AbilityCard* catalogue, int32_t playerPed, MenuState& 
     beginMenuPageFrame();
 
     // Back has no time guard here; the rest of the page still runs this frame.
-    if (isPromptCompletedB(g_promptBack)) closeMenu(playerPed, menu);
-    if (isPromptCompletedB(g_promptSelectSlot)) openListForSlot(catalogue, menu);
+    if (isMenuPromptCompletedB(g_promptBack)) closeMenu(playerPed, menu);
+    if (isMenuPromptCompletedB(g_promptSelectSlot)) openListForSlot(catalogue, menu);
     // Remove empties the slot at once (the Dead Eye slot too); the autosave
     // carries it to "Cards.dat".
-    if (isPromptCompletedB(g_promptRemove) && isLoadoutSlot(g_columnIndex)) g_loadout[g_columnIndex] = 0;
+    if (isMenuPromptCompletedB(g_promptRemove) && isLoadoutSlot(g_columnIndex)) g_loadout[g_columnIndex] = 0;
 
     drawLoadoutPage(catalogue);
 }

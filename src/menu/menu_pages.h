@@ -94,7 +94,7 @@ void chargePurchase(int32_t price);
 
 // True when Back is honoured on a guarded page: the guard time has passed
 // (tested before the prompt is polled) and Back completed. Moves the guard
-// 1000 ms past the game time read for the test.
+// 1000 ms past the game time, read again for it.
 bool takeGuardedBack(int32_t& backReadyTime);
 
 // Writes name, separator and numeral one after the other into `out`, on the

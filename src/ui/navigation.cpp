@@ -4,12 +4,14 @@
 // down) "NAV_LEFT". Left is read with the disabled-control query because
 // navigateColumns has just disabled it; the other directions with the plain
 // query. Controls are hashed at each use. A press query reports a press in
-// one frame only, so there is no repeat delay here.
+// one frame only, so there is no repeat delay here. While the menu's input
+// is held the queries are still made, but no step is taken.
 #include "ui/navigation.h"
 
 #include <iterator>
 
 #include "host/natives.h"
+#include "ui/menu_input.h"
 
 // Selected column of the open menu page; 0 at program start, kept between frames.
 int32_t g_columnIndex = 0;
@@ -17,6 +19,9 @@ int32_t g_columnIndex = 0;
 int32_t g_rowIndex = 0;
 
 namespace {
+
+// A press reported by the game, unless the menu's input is held.
+bool takePress(bool pressed) { return pressed && !g_menuInputHeld; }
 
 // Controls navigateColumns turns off for the frame, in this order.
 constexpr const char* kColumnDisabledControls[] = {
@@ -48,13 +53,13 @@ void stepOn(int32_t& index, int32_t maxIndex) {
 
 int32_t navigateColumns(int32_t maxIndex) {
     for (const char* control : kColumnDisabledControls) disableControl(hashName(control));
-    if (isDisabledControlJustPressed(hashName("INPUT_FRONTEND_LEFT"))) stepBack(g_columnIndex, maxIndex);
-    if (isControlJustPressed(hashName("INPUT_FRONTEND_RIGHT"))) stepOn(g_columnIndex, maxIndex);
+    if (takePress(isDisabledControlJustPressed(hashName("INPUT_FRONTEND_LEFT")))) stepBack(g_columnIndex, maxIndex);
+    if (takePress(isControlJustPressed(hashName("INPUT_FRONTEND_RIGHT")))) stepOn(g_columnIndex, maxIndex);
     return g_columnIndex;
 }
 
 int32_t navigateRows(int32_t maxIndex) {
-    if (isControlJustPressed(hashName("INPUT_FRONTEND_UP"))) stepBack(g_rowIndex, maxIndex);
-    if (isControlJustPressed(hashName("INPUT_FRONTEND_DOWN"))) stepOn(g_rowIndex, maxIndex);
+    if (takePress(isControlJustPressed(hashName("INPUT_FRONTEND_UP")))) stepBack(g_rowIndex, maxIndex);
+    if (takePress(isControlJustPressed(hashName("INPUT_FRONTEND_DOWN")))) stepOn(g_rowIndex, maxIndex);
     return g_rowIndex;
 }
