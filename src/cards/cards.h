@@ -64,6 +64,9 @@ extern CardId g_loadout[kLoadoutSlots];      // equipped CardId per slot, 0 empt
 // g_cardTier[id], or 0 for an id outside the array.
 CardTier tierOf(CardId id);
 
+// True when `slot` is one of the four loadout slots (0..3).
+inline bool isLoadoutSlot(int32_t slot) { return slot >= 0 && slot < kLoadoutSlots; }
+
 // True when CardId n + 1 is in any loadout slot (callers pass the CardId minus 1).
 bool isCardEquipped(int32_t n);
 

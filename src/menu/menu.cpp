@@ -202,8 +202,6 @@ constexpr FramePiece kLoadoutSelectionFrame[4] = {
 constexpr int32_t kTabForCategory[] = {2, 2, 1, 2, 3};
 static_assert(sizeof kTabForCategory / sizeof kTabForCategory[0] == 5, "one tab per CardCategory");
 
-static bool isLoadoutSlot(int32_t column) { return column >= 0 && column < kLoadoutSlots; }
-
 // The card in the slot under `column`; the empty card for a column that is no
 // slot (the vendor may reopen the menu while a list left a wider column).
 static CardId loadoutCardAt(int32_t column) { return isLoadoutSlot(column) ? g_loadout[column] : 0; }

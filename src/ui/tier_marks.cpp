@@ -60,8 +60,6 @@ void drawTierFrame(float x, const TierTint* tint) {
                tint->red, tint->green, tint->blue, 255);
 }
 
-bool isLoadoutSlot(int32_t slot) { return slot >= 0 && slot < kLoadoutSlots; }
-
 }  // namespace
 
 // [SECTION] Loadout slot marks
