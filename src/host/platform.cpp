@@ -22,11 +22,10 @@ FileRead readFileStart(const char* path, char* buffer, size_t capacity, size_t& 
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing
                                                                                : FileRead::Unreadable;
     }
-    bool read = true;
+    bool read = capacity <= MAXDWORD;  // the plug-in reads a few KiB at most
     while (read && size < capacity) {
         DWORD chunk = 0;
-        const DWORD wanted = static_cast<DWORD>(capacity - size < 0x10000000u ? capacity - size : 0x10000000u);
-        read = ReadFile(file, buffer + size, wanted, &chunk, nullptr) != 0;
+        read = ReadFile(file, buffer + size, static_cast<DWORD>(capacity - size), &chunk, nullptr) != 0;
         if (read && chunk == 0) break;  // the end of the file
         size += chunk;
     }
@@ -39,7 +38,7 @@ bool writeFileDurably(const char* path, const char* data, size_t size) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool done = size <= 0xFFFFFFFFu && WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) != 0 &&
+    bool done = size <= MAXDWORD && WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) != 0 &&
                 written == size;
     done = done && FlushFileBuffers(file) != 0;
     done = CloseHandle(file) != 0 && done;
