@@ -10,10 +10,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" release
-
-build="$root/build-release"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The DLL's own build (configured with python3 present, so the archive's
+# target is there), then the archive in the same build folder.
+bash "$root/scripts/build-dll.sh"
+build="$root/build-dll"
 # An archive of an earlier version may still be in the build folder; the one
 # left after the build is this version's.
 rm -f "$build"/AbilityCards-*.zip
