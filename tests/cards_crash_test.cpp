@@ -61,9 +61,7 @@ int saveNumberOf(const std::string& content) {
     }
 }
 
-struct CardsCrashTest : PluginTest {
-    ~CardsCrashTest() override { resetCollection(); }
-};
+using CardsCrashTest = PluginTest;
 
 TEST_F(CardsCrashTest, AKilledSaveLeavesOneWholeSaveOldOrNew) {
     setNumberedCollection(0);

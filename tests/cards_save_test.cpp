@@ -2,7 +2,6 @@
 // to (bad files included), what the first autosave writes, when the autosave
 // runs, and that a save that cannot be completed leaves the old file whole.
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -33,15 +32,7 @@ void setCollection(const Values& values) {
         (position < kCatalogueSize ? g_cardTier[position] : g_loadout[position - kCatalogueSize]) = value;
 }
 
-bool exists(const char* path) {
-    struct stat info;
-    return lstat(path, &info) == 0;
-}
-
-// The fixture leaves the collection as the program starts, for the next test.
-struct CardsTest : PluginTest {
-    ~CardsTest() override { resetCollection(); }
-};
+using CardsTest = PluginTest;
 
 std::string repeat(const std::string& text, int times) {
     std::string out;
@@ -143,14 +134,6 @@ const LoadCase kLoadCases[] = {
 // What "Cards.dat.bad" holds before start-up: a damaged save kept aside by an
 // earlier run, replaced only by a file that loads unclean.
 const std::string kOlderDamagedSave = "kept by an earlier run";
-
-std::string readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<none>";
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 struct CardsLoadTest : CardsTest, ::testing::WithParamInterface<LoadCase> {};
 

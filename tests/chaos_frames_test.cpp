@@ -36,7 +36,6 @@
 
 #include "cards/cards.h"
 #include "plugin_fixture.h"
-#include "soak_scratch_dir.h"
 #include "ui/prompts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -157,7 +156,6 @@ const ChaosCase kChaosCases[] = {
 
 class ChaosTest : public PluginTest, public ::testing::WithParamInterface<ChaosCase> {
 protected:
-    MemoryDirectory memoryDir_{dir()};  // entered for the test, removed after it
     std::mt19937_64 rng_{GetParam().seed};
     uint32_t clock_ = 1000;                        // the hostile game timer
     std::unordered_map<int32_t, bool> enabled_;    // prompt handle -> enabled now
@@ -166,7 +164,8 @@ protected:
     int takenApplied_ = 0, dealtApplied_ = 0, framesOfLoop_ = 0;  // in the frame just run
     Fault fault_ = Fault::None;
 
-    ChaosTest() {
+    // In memory: thousands of saves need not wait for a disk's journal.
+    ChaosTest() : PluginTest("/dev/shm") {
         host.setRecording(false);
         host.fallback = [this](const sim::Call&) { return hostileResult(); };
         host.clearAnswer(h::getDistanceBetweenPoints);

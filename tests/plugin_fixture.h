@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,9 +38,14 @@ protected:
     int32_t gameTime = 1000;   // what the game timer native answers
     int32_t frameStepMs = 33;  // added at the start of every frame after the first
 
-    PluginTest() {
-        char pattern[] = "/tmp/abilitycards-test-XXXXXX";
-        const char* dir = mkdtemp(pattern);
+    // `parent` holds the test's directory; where none can be made there, /tmp does.
+    explicit PluginTest(const char* parent = "/tmp") {
+        std::string pattern = std::string(parent) + "/abilitycards-test-XXXXXX";
+        const char* dir = mkdtemp(pattern.data());
+        if (!dir) {
+            pattern = "/tmp/abilitycards-test-XXXXXX";
+            dir = mkdtemp(pattern.data());
+        }
         if (!dir) std::abort();
         dir_ = dir;
         char* previous = getcwd(nullptr, 0);
@@ -57,6 +63,7 @@ protected:
     }
 
     ~PluginTest() override {
+        resetCollection();  // the collection as the program starts, for the next test
         if (chdir(previousDir_.c_str()) != 0) std::abort();
         std::string command = "rm -rf '" + dir_ + "'";
         if (std::system(command.c_str()) != 0) std::abort();
@@ -71,13 +78,22 @@ protected:
         out << content;
     }
 
-    // The content of "Cards.dat", or "<none>" when there is none.
-    std::string readSave() const {
-        std::ifstream in("Cards.dat", std::ios::binary);
+    // The content of a file, or "<none>" when there is none.
+    static std::string readFile(const char* path) {
+        std::ifstream in(path, std::ios::binary);
         if (!in) return "<none>";
         std::ostringstream content;
         content << in.rdbuf();
         return content.str();
+    }
+
+    // The content of "Cards.dat", or "<none>" when there is none.
+    std::string readSave() const { return readFile("Cards.dat"); }
+
+    // Whether anything (a file, a folder, a link) is at `path`.
+    static bool exists(const char* path) {
+        struct stat info;
+        return lstat(path, &info) == 0;
     }
 
     // The native calls of the frames run since the last clearCalls(), by frame.

@@ -15,7 +15,6 @@
 #include "cards/cards.h"
 #include "menu/menu.h"
 #include "plugin_fixture.h"
-#include "soak_scratch_dir.h"
 #include "ui/prompts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -94,12 +93,12 @@ long residentBytes() {
 // the game timer advances 33 ms a frame. "Cards.dat" lives in memory.
 class SoakTest : public PluginTest {
 protected:
-    MemoryDirectory memoryDir_{dir()};  // entered for the test, removed after it
     int32_t completing_ = 0;        // prompt completed in this frame (0: none)
     uint32_t pressedControl_ = 0;   // hash of the control pressed in this frame (0: none)
     std::set<MenuScreen> visited_;  // pages seen at the start of a frame
 
-    SoakTest() {
+    // In memory: thousands of saves need not wait for a disk's journal.
+    SoakTest() : PluginTest("/dev/shm") {
         using sim::Call;
         using sim::Result;
         int32_t nextHandle = 100;
