@@ -24,6 +24,13 @@
 #include <vector>
 
 #include "plugin_fixture.h"
+#include "world.h"
+
+using Pages = std::vector<std::string>;  // page titles in drawing order
+
+// Centre x and y of the left side of the selection frame over list cell (column, row).
+inline float listFrameX(int column) { return 0.397f + 0.09f * column + 0.015f / 2; }
+inline float listFrameY(int row) { return 0.1335f + 0.2f * row + 0.175f / 2; }
 
 enum class MenuPrompt { Vendor, Next, Previous, Upgrade, Buy, SelectSlot, SelectCard, OpenTiers, Remove, Back, Count };
 
@@ -146,6 +153,21 @@ protected:
         return frame;
     }
 
+    // One frame with the control pressed; returns the frame.
+    int pressed(const char* control, std::initializer_list<MenuPrompt> completed = {}) {
+        press(control);
+        return step(completed);
+    }
+
+    // Starts, opens the menu, moves to loadout slot `slot` (0: Dead Eye) and
+    // completes Select; returns the frame in which its list is first drawn.
+    int openListOfSlot(int slot) {
+        start();
+        openMenu();
+        for (int i = 0; i < slot; ++i) pressed("INPUT_FRONTEND_RIGHT");
+        return step({MenuPrompt::SelectSlot});
+    }
+
     // Lets the 1000 ms pause after an honoured Back run out.
     void waitOutBackPause() { gameTime += 1000; }
 
@@ -163,11 +185,7 @@ protected:
     std::vector<std::string> textsIn(int frame) const {
         std::vector<std::string> texts;
         for (const sim::Call* call : host.callsTo(h::displayText, frame)) {
-            const std::string& markup = call->s(0);
-            const size_t open = markup.find('>');
-            const size_t close = markup.rfind("</FONT>");
-            if (open == std::string::npos || close == std::string::npos || close < open) texts.push_back(markup);
-            else texts.push_back(markup.substr(open + 1, close - open - 1));
+            texts.push_back(sim::stripMarkup(call->s(0)));
         }
         return texts;
     }
@@ -225,6 +243,12 @@ protected:
         std::istringstream in(readSave());
         for (int value; in >> value;) numbers.push_back(value);
         return numbers;
+    }
+
+    // The four slots of "Cards.dat".
+    std::vector<int> savedSlots() const {
+        const std::vector<int> numbers = savedNumbers();
+        return std::vector<int>(numbers.begin() + kCatalogueSize, numbers.end());
     }
 
     // A save that owns the given cards at the given tiers and equips `slots`.

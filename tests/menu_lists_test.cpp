@@ -11,31 +11,8 @@
 
 namespace {
 
-using Pages = std::vector<std::string>;
-
-float listFrameX(int column) { return 0.397f + 0.09f * column + 0.015f / 2; }
-float listFrameY(int row) { return 0.1335f + 0.2f * row + 0.175f / 2; }
-
 class MenuListTest : public MenuTest {
 protected:
-    // Opens the list of loadout slot `slot` (0: Dead Eye); returns the frame
-    // in which it is first drawn.
-    int openListOfSlot(int slot) {
-        start();
-        openMenu();
-        for (int i = 0; i < slot; ++i) {
-            press("INPUT_FRONTEND_RIGHT");
-            step();
-        }
-        return step({MenuPrompt::SelectSlot});
-    }
-
-    // One frame with the control pressed.
-    int pressed(const char* control, std::initializer_list<MenuPrompt> completed = {}) {
-        press(control);
-        return step(completed);
-    }
-
     // Column and row of the list's selection frame in the frame.
     std::pair<float, float> selection(int frame) const {
         const std::vector<const sim::Call*> left = spritesIn(frame, "crafting_highlight_l");
@@ -100,7 +77,7 @@ TEST_F(MenuListTest, NameLineAndOfferLineFollowTheTier) {
     EXPECT_TRUE(drewText(frame, "$50"));
 
     // Tier II: the name followed by " II", the offer of tier III.
-    frame = pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
     frame = step();
     EXPECT_TRUE(drewText(frame, "Focus Fire II"));
     EXPECT_TRUE(drewText(frame, "$500"));
@@ -134,8 +111,7 @@ TEST_F(MenuListTest, SelectEquipsTheCardIntoTheSlotThatOpenedTheList) {
     EXPECT_TRUE(enabledIn(frame, MenuPrompt::SelectCard));
 
     idle(31);
-    const std::vector<int> saved = savedNumbers();
-    EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{2, 0, 0, 17}));
+    EXPECT_EQ(savedSlots(), (std::vector<int>{2, 0, 0, 17}));
 }
 
 // A move and Accept in one frame: Select, offered for the card highlighted
@@ -212,16 +188,15 @@ TEST_F(MenuListTest, SelectIsWithheldForACardInAnyPassiveSlot) {
     EXPECT_FALSE(enabledIn(frame, MenuPrompt::SelectCard));
     EXPECT_TRUE(shownIn(frame, MenuPrompt::OpenTiers));
 
-    frame = pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
     frame = step();  // card 17, free
     EXPECT_TRUE(shownIn(frame, MenuPrompt::SelectCard));
-    frame = pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
     frame = step({MenuPrompt::SelectCard});  // card 18, in slot 3
     EXPECT_FALSE(shownIn(frame, MenuPrompt::SelectCard));
 
     idle(31);
-    const std::vector<int> saved = savedNumbers();
-    EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{0, 16, 0, 18}));
+    EXPECT_EQ(savedSlots(), (std::vector<int>{0, 16, 0, 18}));
 }
 
 struct TabCase {

@@ -9,7 +9,6 @@
 
 namespace {
 
-using Pages = std::vector<std::string>;
 using MenuLoadoutTest = MenuTest;
 
 constexpr const char* kDeadEyeHelp = "Your Active Ability Card is activated while in Dead Eye";
@@ -19,10 +18,6 @@ constexpr uint32_t kMenuFrameHash = 0x727F2897;
 
 // Centre x of the selection frame's left side over loadout column c.
 float loadoutFrameX(int column) { return 0.122f + 0.179f * column + 0.015f / 2; }
-
-// Centre x of the selection frame's left side over list cell column c, row r.
-float listFrameX(int column) { return 0.397f + 0.09f * column + 0.015f / 2; }
-float listFrameY(int row) { return 0.1335f + 0.2f * row + 0.175f / 2; }
 
 TEST_F(MenuLoadoutTest, OpeningDrawsTheLoadoutInTheSameFrameOnTheDeadEyeSlot) {
     start();
@@ -59,8 +54,7 @@ TEST_F(MenuLoadoutTest, TheFrameMovesWithTheInputAndTheHelpLineFollowsOneFrameLa
     start();
     openMenu();
 
-    press("INPUT_FRONTEND_RIGHT");
-    int frame = step();
+    int frame = pressed("INPUT_FRONTEND_RIGHT");
     EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(2), loadoutFrameX(1));
     EXPECT_TRUE(drewText(frame, "Empty "));
     EXPECT_TRUE(drewText(frame, kDeadEyeHelp));
@@ -69,10 +63,8 @@ TEST_F(MenuLoadoutTest, TheFrameMovesWithTheInputAndTheHelpLineFollowsOneFrameLa
     EXPECT_TRUE(drewText(frame, kPassiveHelp));
 
     // Left from column 0 wraps to the last slot.
-    press("INPUT_FRONTEND_LEFT");
-    step();
-    press("INPUT_FRONTEND_LEFT");
-    frame = step();
+    pressed("INPUT_FRONTEND_LEFT");
+    frame = pressed("INPUT_FRONTEND_LEFT");
     EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(2), loadoutFrameX(3));
 }
 
@@ -140,14 +132,7 @@ class MenuSelectSlotTest : public MenuTest, public ::testing::WithParamInterface
 TEST_P(MenuSelectSlotTest, SelectOpensTheSlotsListInTheSameFrameOnItsColumn) {
     const SelectCase& c = GetParam();
     writeCollection({{8, 1}, {17, 1}, {30, 1}}, c.slots);
-    start();
-    openMenu();
-    for (int move = 0; move < c.column; ++move) {
-        press("INPUT_FRONTEND_RIGHT");
-        step();
-    }
-
-    const int frame = step({MenuPrompt::SelectSlot});
+    const int frame = openListOfSlot(c.column);
     EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", c.page}));
     const std::vector<const sim::Call*> frameLeft = spritesIn(frame, "crafting_highlight_l");
     ASSERT_EQ(frameLeft.size(), 2u);  // the loadout's, then the list's
@@ -185,13 +170,11 @@ TEST_P(MenuOnePressTest, APressThatOpensAListIsNotActedOnByTheList) {
     start();
     openMenu();
     for (int move = 0; move < c.column; ++move) {
-        press("INPUT_FRONTEND_RIGHT");
-        step();
+        pressed("INPUT_FRONTEND_RIGHT");
     }
     money = 60000;
 
-    press("INPUT_FRONTEND_ACCEPT");
-    int frame = step();
+    int frame = pressed("INPUT_FRONTEND_ACCEPT");
     EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", c.page}));
     EXPECT_EQ(moneyTakenIn(frame), 0);
     EXPECT_TRUE(soundsIn(frame).empty());
@@ -201,8 +184,7 @@ TEST_P(MenuOnePressTest, APressThatOpensAListIsNotActedOnByTheList) {
     // card, Select for an owned one.
     EXPECT_TRUE(enabledIn(frame, c.ownedCard ? MenuPrompt::SelectCard : MenuPrompt::Buy));
 
-    press("INPUT_FRONTEND_ACCEPT");
-    frame = step();
+    frame = pressed("INPUT_FRONTEND_ACCEPT");
     EXPECT_EQ(pagesIn(frame), Pages{c.page});
     EXPECT_EQ(moneyTakenIn(frame), c.secondPrice);
     EXPECT_EQ(g_cardTier[c.listCard], 1);
@@ -215,13 +197,11 @@ INSTANTIATE_TEST_SUITE_P(Slots, MenuOnePressTest, ::testing::ValuesIn(kOnePressC
 TEST_F(MenuLoadoutTest, ANavigationControlHeldWithTheOpeningPressMovesTheListFromTheNextFrame) {
     start();
     openMenu();
-    press("INPUT_FRONTEND_RIGHT");
-    step();
+    pressed("INPUT_FRONTEND_RIGHT");
 
     // Passive slot 1 opens Recovery on column 1, which has a cell below it.
     press("INPUT_FRONTEND_ACCEPT");
-    press("INPUT_FRONTEND_DOWN");
-    int frame = step();
+    int frame = pressed("INPUT_FRONTEND_DOWN");
     EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", "RECOVERY ABILITIES"}));
     std::vector<const sim::Call*> frameLeft = spritesIn(frame, "crafting_highlight_l");
     ASSERT_EQ(frameLeft.size(), 2u);
@@ -234,18 +214,15 @@ TEST_F(MenuLoadoutTest, ANavigationControlHeldWithTheOpeningPressMovesTheListFro
     EXPECT_EQ(downQueries, 1);
     EXPECT_TRUE(soundsIn(frame).empty());
 
-    press("INPUT_FRONTEND_DOWN");
-    frame = step();
+    frame = pressed("INPUT_FRONTEND_DOWN");
     EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(3), listFrameY(1));
 }
 
 TEST_F(MenuLoadoutTest, BackClosesTheMenuAndReopeningKeepsTheColumn) {
     start();
     openMenu();
-    press("INPUT_FRONTEND_RIGHT");
-    step();
-    press("INPUT_FRONTEND_RIGHT");
-    step();
+    pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
 
     int frame = step({MenuPrompt::Back});
     // In order: the handle is given back, the player's tasks are cleared,
@@ -292,8 +269,7 @@ TEST_F(MenuLoadoutTest, ReopeningOverAListNeverReachesOutsideTheSlotsOrTheTab) {
     openMenu();
     // The Dead Eye list, moved to its last column (5).
     step({MenuPrompt::SelectSlot});
-    press("INPUT_FRONTEND_LEFT");
-    step();
+    pressed("INPUT_FRONTEND_LEFT");
 
     // Reopened on a column that is no slot: an empty name line, and Remove
     // leaves every slot as it was.
@@ -302,22 +278,16 @@ TEST_F(MenuLoadoutTest, ReopeningOverAListNeverReachesOutsideTheSlotsOrTheTab) {
     EXPECT_TRUE(drewText(frame, "Empty "));
     step({MenuPrompt::Remove});
     idle(31);
-    std::vector<int> saved = savedNumbers();
-    EXPECT_EQ(std::vector<int>(saved.begin() + 40, saved.end()), (std::vector<int>{2, 16, 8, 30}));
+    EXPECT_EQ(savedSlots(), (std::vector<int>{2, 16, 8, 30}));
 
     // Right wraps column 5 to 0, a second Right reaches slot 1, whose
     // Recovery list is then left on row 1, column 3.
-    press("INPUT_FRONTEND_RIGHT");
-    step();
-    press("INPUT_FRONTEND_RIGHT");
-    step();
+    pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
     step({MenuPrompt::SelectSlot});  // Recovery list, column 1
-    press("INPUT_FRONTEND_RIGHT");
-    step();
-    press("INPUT_FRONTEND_RIGHT");
-    step();
-    press("INPUT_FRONTEND_DOWN");
-    frame = step();
+    pressed("INPUT_FRONTEND_RIGHT");
+    pressed("INPUT_FRONTEND_RIGHT");
+    frame = pressed("INPUT_FRONTEND_DOWN");
     EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(0)->f(3), listFrameY(1));
 
     // Reopened on column 3; Select on the Defense card's slot opens the
@@ -329,7 +299,7 @@ TEST_F(MenuLoadoutTest, ReopeningOverAListNeverReachesOutsideTheSlotsOrTheTab) {
     money = 5001;
     step({MenuPrompt::Buy});
     idle(31);
-    saved = savedNumbers();
+    const std::vector<int> saved = savedNumbers();
     EXPECT_EQ(saved.at(28), 1);  // Defense row 0, column 3
     for (int id = 34; id < 40; ++id) EXPECT_EQ(saved.at(id), 0) << id;
 }

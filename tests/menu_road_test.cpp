@@ -9,7 +9,6 @@
 
 namespace {
 
-using Pages = std::vector<std::string>;
 using MenuRoadTest = MenuTest;
 
 constexpr int kKickInTheButt = 16;  // Recovery, row 0 column 1 of its tab

@@ -9,8 +9,6 @@
 
 namespace {
 
-using Pages = std::vector<std::string>;
-
 constexpr const char* kCardName = "A Moment To Recuperate";  // Dead Eye card 1
 constexpr const char* kCardTexture = "ability_card_a_moment_to_recuperate";
 const char* const kNumerals[] = {"I", "II", "III"};
@@ -31,10 +29,7 @@ protected:
     // Presses Right in each of `times` frames; returns the last.
     int moveRight(int times) {
         int frame = -1;
-        for (int i = 0; i < times; ++i) {
-            press("INPUT_FRONTEND_RIGHT");
-            frame = step();
-        }
+        for (int i = 0; i < times; ++i) frame = pressed("INPUT_FRONTEND_RIGHT");
         return frame;
     }
 
@@ -186,21 +181,15 @@ class MenuTiersBackTest : public MenuTiersTest, public ::testing::WithParamInter
 TEST_P(MenuTiersBackTest, BackReturnsInTheSameFrameToTheListOnItsColumn) {
     const BackCase& c = GetParam();
     writeCollection({{c.card, 1}}, c.slots);
-    start();
-    openMenu();
-    moveRight(c.slot);
-    step({MenuPrompt::SelectSlot});
-    if (c.left) {
-        press("INPUT_FRONTEND_LEFT");
-        step();
-    }
+    openListOfSlot(c.slot);
+    if (c.left) pressed("INPUT_FRONTEND_LEFT");
     step({MenuPrompt::OpenTiers});
     EXPECT_EQ(pagesIn(step()), Pages{"CARD TIERS"});
 
     if (c.held) press(c.held);
     const int frame = step({MenuPrompt::Back});
     EXPECT_EQ(pagesIn(frame), (Pages{"CARD TIERS", c.page}));
-    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(1)->f(2), 0.397f + 0.09f * c.listColumn + 0.0075f);
+    EXPECT_FLOAT_EQ(spritesIn(frame, "crafting_highlight_l").at(1)->f(2), listFrameX(c.listColumn));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, MenuTiersBackTest, ::testing::ValuesIn(kBackCases),
