@@ -5,7 +5,6 @@
 // that apply them in that frame.
 #pragma once
 
-#include <initializer_list>
 #include <vector>
 
 #include "cards/cards.h"
@@ -104,7 +103,6 @@ protected:
             g_cardTier[cards[i].card] = cards[i].tier;
         }
     }
-    void equip(std::initializer_list<Equipped> cards) { equip(std::vector<Equipped>(cards)); }
 
     // Runs one frame and returns its index for the call queries.
     int runPass() {

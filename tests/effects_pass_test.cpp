@@ -1,7 +1,6 @@
 // The card effect pass as a whole (its opening, its closing and the floor of
 // the multipliers) and the Dead Eye cards, driven frame by frame through the
 // substitute host.
-#include <cmath>
 #include <limits>
 #include <vector>
 

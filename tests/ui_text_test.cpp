@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
