@@ -572,7 +572,7 @@ void checkExpectation(Run& run, const ScenarioAction& a) {
         case ActionKind::ExpectSound: {
             bool found = false;
             for (const std::string& sound : w.sounds)
-                if (sound.compare(0, sound.find('/'), a.texts[0]) == 0) found = true;
+                if (sound == a.texts[0]) found = true;
             if (!found) fail(run, a, "no sound \"" + a.texts[0] + "\" was played in frame " + std::to_string(w.frame));
             break;
         }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "host.h"
@@ -25,7 +26,6 @@ namespace h = hashes;
 
 // [SECTION] Constants
 
-constexpr int kNativeCount = 91;           // every native the plug-in calls
 constexpr int kHostAnsweredNatives = 2;    // hashName and createTextValue: the host's own defaults
 constexpr const char* kWheelUiState = "WheelHUDIn";  // the UI state shown while the wheel is open
 constexpr const char* kWheelControl = "INPUT_OPEN_WHEEL_MENU";
@@ -115,7 +115,7 @@ const WeaponClass* weaponClass(const World& world, uint32_t hash) {
     for (const WorldWeapon* weapon : {&world.weaponInHand, &world.weaponSlots[0], &world.weaponSlots[1]}) {
         if (weapon->hash != hash || weapon->name.empty()) continue;
         for (const WeaponClass& entry : kWeaponClasses)
-            if (weapon->name.compare(0, std::string(entry.prefix).size(), entry.prefix) == 0) return &entry;
+            if (weapon->name.compare(0, std::strlen(entry.prefix), entry.prefix) == 0) return &entry;
     }
     return nullptr;
 }
@@ -139,6 +139,10 @@ struct NativeModel {
 };
 
 const Result kNone = Result::none();
+
+// A native whose effect the model keeps nowhere (switches, per-player values,
+// the Dead Eye mode, HUD calls): nothing the scenarios or tests look at.
+constexpr Model kIgnored = [](World&, const Call&) { return kNone; };
 
 constexpr NativeModel kNativeModels[] = {
     // Player, time and places.
@@ -303,12 +307,13 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::isControlActive, 2,
      [](World& w, const Call& c) {
-         bool held = w.wheelOpen && c.u(1) == nameHash(kWheelControl);
+         static const uint32_t wheelControl = nameHash(kWheelControl);
+         bool held = w.wheelOpen && c.u(1) == wheelControl;
          return Result::ofBool(held || w.pressed.count(c.u(1)) > 0);
      }},
     {h::playSoundFrontend, 4,
      [](World& w, const Call& c) {
-         w.sounds.push_back(c.s(0) + "/" + c.s(1));
+         w.sounds.push_back(c.s(0));
          return kNone;
      }},
     {h::getPlayerMoney, 0, [](World& w, const Call&) { return Result::ofInt(w.money); }},
@@ -318,16 +323,8 @@ constexpr NativeModel kNativeModels[] = {
          w.money = c.i(0) >= w.money ? 0 : w.money - c.i(0);
          return kNone;
      }},
-    {h::native4CC5F2FC, 1,
-     [](World& w, const Call& c) {
-         w.hudCalls.emplace_back(c.hash, c.u(0));
-         return kNone;
-     }},
-    {h::native8BC7C1F9, 1,
-     [](World& w, const Call& c) {
-         w.hudCalls.emplace_back(c.hash, c.u(0));
-         return kNone;
-     }},
+    {h::native4CC5F2FC, 1, kIgnored},
+    {h::native8BC7C1F9, 1, kIgnored},
     {h::isUiStateActive, 1,
      [](World& w, const Call& c) { return Result::ofBool(w.wheelOpen && c.s(0) == kWheelUiState); }},
     {h::acquireMenuSessionHandle, 0,
@@ -467,21 +464,9 @@ constexpr NativeModel kNativeModels[] = {
 
     // Card effects.
     {h::isDeadEyeActive, 1, [](World& w, const Call&) { return Result::ofBool(w.deadEyeActive); }},
-    {h::setAbilitySwitch, 2,
-     [](World& w, const Call& c) {
-         w.switches[c.i(0)] = c.b(1);
-         return kNone;
-     }},
-    {h::setDeadEyeModeName, 2,
-     [](World& w, const Call& c) {
-         w.deadEyeModeName = c.s(1);
-         return kNone;
-     }},
-    {h::setDeadEyeModeValue, 2,
-     [](World& w, const Call& c) {
-         w.deadEyeModeValue = c.b(1);
-         return kNone;
-     }},
+    {h::setAbilitySwitch, 2, kIgnored},
+    {h::setDeadEyeModeName, 2, kIgnored},
+    {h::setDeadEyeModeValue, 2, kIgnored},
     // A negative amount heals.
     {h::damagePed, 5,
      [](World& w, const Call& c) {
@@ -489,16 +474,8 @@ constexpr NativeModel kNativeModels[] = {
              ped->health = clampTo(ped->health - static_cast<float>(c.i(1)), 0.0f, kPlayerMaxHealth);
          return kNone;
      }},
-    {h::capPedMoveRate, 2,
-     [](World& w, const Call& c) {
-         if (c.i(0) == w.playerPed) w.moveRateCapped = true;
-         return kNone;
-     }},
-    {h::native9682AF60, 1,
-     [](World& w, const Call& c) {
-         w.playerValues["native9682AF60"] = c.f(0);
-         return kNone;
-     }},
+    {h::capPedMoveRate, 2, kIgnored},
+    {h::native9682AF60, 1, kIgnored},
     {h::clearPedDamageRecord, 1,
      [](World& w, const Call& c) {
          if (c.i(0) == w.playerPed) {
@@ -539,16 +516,8 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::isPedShooting, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.shooting); }},
     {h::native04D7F336, 1, [](World& w, const Call&) { return Result::ofBool(w.playerCondition); }},
-    {h::native43F50A7C, 2,
-     [](World& w, const Call& c) {
-         w.playerValues["native43F50A7C"] = c.f(1);
-         return kNone;
-     }},
-    {h::nativeFECA17CF, 2,
-     [](World& w, const Call& c) {
-         w.playerValues["nativeFECA17CF"] = c.f(1);
-         return kNone;
-     }},
+    {h::native43F50A7C, 2, kIgnored},
+    {h::nativeFECA17CF, 2, kIgnored},
     {h::getPlayerStamina, 1,
      [](World& w, const Call&) {
          WorldPed* player = findPed(w, w.playerPed);
@@ -573,11 +542,7 @@ constexpr NativeModel kNativeModels[] = {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->stamina = clampTo(ped->stamina - c.f(1), 0.0f, kMaxStamina);
          return kNone;
      }},
-    {h::native535ED460, 2,
-     [](World& w, const Call& c) {
-         w.playerValues["native535ED460"] = c.f(1);
-         return kNone;
-     }},
+    {h::native535ED460, 2, kIgnored},
     {h::getPlayerGroup, 1, [](World& w, const Call&) { return Result::ofInt(w.playerGroup); }},
     {h::getGroupSize, 3,
      [](World& w, const Call& c) {
@@ -590,16 +555,8 @@ constexpr NativeModel kNativeModels[] = {
     {h::isPedInCover, 3, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.inCover); }},
     {h::native57E457CD, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.sprinting); }},
     {h::nativeC5286FFC, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.running); }},
-    {h::nativeB783F759, 2,
-     [](World& w, const Call& c) {
-         w.playerValues["nativeB783F759"] = static_cast<float>(c.i(1));
-         return kNone;
-     }},
-    {h::nativeE0D6C2A1, 2,
-     [](World& w, const Call& c) {
-         w.playerValues["nativeE0D6C2A1"] = static_cast<float>(c.i(1));
-         return kNone;
-     }},
+    {h::nativeB783F759, 2, kIgnored},
+    {h::nativeE0D6C2A1, 2, kIgnored},
     {h::native959383DC, 1,
      [](World& w, const Call& c) {
          const WeaponClass* found = weaponClass(w, c.u(0));
@@ -607,7 +564,7 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::nativeFB4891BD, 2, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.pedTest); }},
 };
-static_assert(std::size(kNativeModels) + kHostAnsweredNatives == kNativeCount, "a model for every native");
+static_assert(std::size(kNativeModels) + kHostAnsweredNatives == std::size(kKnownNatives), "a model for every native");
 
 WorldPed& addPed(World& world, const char* model, float x, float y, float z) {
     WorldPed ped;
@@ -663,8 +620,6 @@ void beginWorldFrame(World& world, int frame) {
     world.draws.clear();
     world.sounds.clear();
     world.disabledControls.clear();
-    world.hudCalls.clear();
-    world.moveRateCapped = false;
 }
 
 // [SECTION] Queries
@@ -680,12 +635,6 @@ int32_t findVendorPed(const World& world) {
     for (const auto& entry : world.peds)
         if (entry.second.model == model) vendor = entry.first;  // handles grow: the last is the newest
     return vendor;
-}
-
-int32_t findShownPrompt(const World& world, const std::string& label) {
-    for (const auto& entry : world.prompts)
-        if (entry.second.label == label && entry.second.enabled && entry.second.visible) return entry.first;
-    return 0;
 }
 
 std::string stripMarkup(const std::string& markup) {

@@ -24,9 +24,10 @@
 //   - controls pressed for one frame, the weapon wheel held open, targeting;
 //   - peds, prop sets and blips with handles;
 //   - hits that set the player's damage record until it is cleared;
-//   - sinks that keep what the plug-in set: switches, per-player values, the
-//     two damage multipliers, the Dead Eye mode, ped scenarios, HUD calls,
-//     sounds, and the sprites and texts drawn in the frame.
+//   - sinks that keep what the plug-in set: the two damage multipliers, ped
+//     scenarios, sounds, and the sprites and texts drawn in the frame.
+//     Switches, per-player values, the Dead Eye mode and HUD calls are
+//     answered and not kept.
 //
 // Prompt completion. A prompt reports completion only in a frame in which it
 // is enabled when polled, and only to the completion call of its own mode.
@@ -186,10 +187,8 @@ struct World {
 
     // Filled during the frame, cleared at its start.
     std::vector<DrawItem> draws;
-    std::vector<std::string> sounds;      // "sound/set"
+    std::vector<std::string> sounds;      // sound names
     std::set<uint32_t> disabledControls;
-    std::vector<std::pair<uint64_t, uint32_t>> hudCalls;  // native, value
-    bool moveRateCapped = false;
     int32_t textColor[4] = {255, 255, 255, 255};  // text settings of the next text drawn
     float textScale[2] = {1.0f, 1.0f};
     bool textCentred = false;
@@ -206,10 +205,6 @@ struct World {
     int32_t nextHandle = 1000;
 
     // Sinks: what the plug-in set last, kept until it sets it again.
-    std::map<int32_t, bool> switches;
-    std::map<std::string, float> playerValues;  // per-player values by native name
-    std::string deadEyeModeName;
-    bool deadEyeModeValue = false;
     float takenMultiplier = 1.0f;
     float dealtMultiplier = 1.0f;
     int takenAppliedFrame = -1;  // frame of the last call, -1 never
@@ -234,8 +229,6 @@ void beginWorldFrame(World& world, int frame);
 WorldPed* findPed(World& world, int32_t handle);
 // The most recently created ped of the vendor's model, 0 when there is none.
 int32_t findVendorPed(const World& world);
-// The handle of a prompt labelled `label` that is enabled and shown, 0 if none.
-int32_t findShownPrompt(const World& world, const std::string& label);
 
 // The text of a markup string without its tags ("<FONT ...>Back</FONT>" -> "Back").
 std::string stripMarkup(const std::string& markup);
