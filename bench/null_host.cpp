@@ -7,7 +7,6 @@
 
 #include <time.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "fiber.h"

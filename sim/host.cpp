@@ -1,6 +1,5 @@
 #include "host.h"
 
-#include <cctype>
 #include <cstring>
 #include <stdexcept>
 

@@ -25,7 +25,6 @@ constexpr int kDefaultImageHeight = 1080;
 struct RenderOptions {
     int width = kDefaultImageWidth;
     int height = kDefaultImageHeight;
-    bool drawPrompts = true;  // the prompt bar the game draws in the bottom-right corner
 };
 
 // A rendered frame: 8-bit red, green, blue per pixel, row by row.

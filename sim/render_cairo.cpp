@@ -583,7 +583,7 @@ void drawFrame(cairo_t* cr, const World& world, const RenderOptions& options) {
         if (item.kind == DrawItem::Kind::Sprite) drawSpriteItem(cr, item, width, height);
         else drawTextItem(cr, item, width, height);
     }
-    if (options.drawPrompts) drawPromptBar(cr, world, width, height);
+    drawPromptBar(cr, world, width, height);
 }
 
 }  // namespace
