@@ -13,24 +13,17 @@
 #include <cstring>
 
 #include "host/host_api.h"
+#include "host/natives.h"
 
 namespace {
-
-constexpr uint64_t kGetGameTimer = 0x4F67E8ECA7D3F667;
-constexpr uint64_t kHasModelLoaded = 0x1283B8B89DD5D1B6;
 
 bool misbehaves(const char* how) {
     const char* chosen = std::getenv("MISBEHAVE");
     return chosen && std::strcmp(chosen, how) == 0;
 }
 
-void callGameTimer() {
-    nativeInit(kGetGameTimer);
-    nativeCall();
-}
-
 DWORD WINAPI offFiberThread(void*) {
-    callGameTimer();
+    getGameTimer();
     return 0;
 }
 
@@ -41,9 +34,7 @@ void script() {
         CloseHandle(thread);
     }
     for (;;) {
-        nativeInit(kHasModelLoaded);
-        nativePush64(0);
-        nativeCall();
+        hasModelLoaded(0);
         scriptWait(0);
     }
 }
@@ -53,7 +44,7 @@ void script() {
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
         scriptRegister(module, script);
-        if (misbehaves("native-in-dllmain")) callGameTimer();
+        if (misbehaves("native-in-dllmain")) getGameTimer();
     } else if (reason == DLL_PROCESS_DETACH) {
         if (!misbehaves("keep-registered")) scriptUnregister(module);
     }
