@@ -1,17 +1,23 @@
 // abilitycards-sim: plays a scenario against the plug-in in the simulated
 // world and writes a picture of each "screenshot" line, a per-frame summary
 // (summary.txt) and the game's folder (game/, with "Cards.dat") into the
-// output folder.
+// output folder. With --frame-text it also writes each such frame as text
+// (sim/frame_text.h), <name>.txt in the folder given: that is how the golden
+// files of tests/golden/ are made (scripts/update-goldens.sh).
 //
 //   abilitycards-sim scenarios/demo.scenario --out demo-pictures
+//   abilitycards-sim scenarios/demo.scenario --no-screenshots --frame-text tests/golden/demo
 //
 // Exit status: 0 every expectation met, 1 a failed expectation or an error
 // while running, 2 a bad scenario or bad arguments.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "frame_text.h"
 #include "render.h"
 #include "scenario.h"
 
@@ -21,10 +27,11 @@ constexpr const char* kDefaultOutDir = "abilitycards-sim-out";
 
 constexpr const char* kUsage =
     "usage: abilitycards-sim <scenario file> [--out <folder>] [--no-screenshots] [--size <width>x<height>] "
-    "[--verbose]\n"
+    "[--frame-text <folder>] [--verbose]\n"
     "  --out <folder>      pictures, summary.txt and the game's folder (default abilitycards-sim-out)\n"
     "  --no-screenshots    play the scenario without writing pictures\n"
     "  --size WxH          picture size in pixels (default 1920x1080)\n"
+    "  --frame-text <dir>  also write each screenshot's frame as text, <dir>/<name>.txt\n"
     "  --verbose           also print the per-frame summary\n";
 
 int usage(const char* problem) {
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
     options.outDir = kDefaultOutDir;
     sim::RenderOptions render;
     bool screenshots = true;
+    std::string frameTextDir;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -47,6 +55,8 @@ int main(int argc, char** argv) {
             options.outDir = argv[++i];
         } else if (arg == "--no-screenshots") {
             screenshots = false;
+        } else if (arg == "--frame-text" && i + 1 < argc) {
+            frameTextDir = argv[++i];
         } else if (arg == "--verbose") {
             options.echoSummary = true;
         } else if (arg == "--size" && i + 1 < argc) {
@@ -64,9 +74,24 @@ int main(int argc, char** argv) {
     }
     if (scenarioPath.empty()) return usage("no scenario file given");
 
-    if (screenshots)
-        options.screenshot = [render](const sim::World& world, const std::string& path, std::string& error) {
-            return sim::writeFramePng(world, path, render, error);
+    // Made absolute now: the runner works in the game's folder.
+    const std::filesystem::path textDir = frameTextDir.empty() ? std::filesystem::path()
+                                                               : std::filesystem::absolute(frameTextDir);
+    if (screenshots || !textDir.empty())
+        options.screenshot = [render, screenshots, textDir](const sim::World& world, const std::string& path,
+                                                            std::string& error) {
+            if (!textDir.empty()) {
+                std::error_code ignored;
+                std::filesystem::create_directories(textDir, ignored);
+                const std::filesystem::path textPath = textDir / (std::filesystem::path(path).stem().string() + ".txt");
+                std::ofstream out(textPath, std::ios::binary | std::ios::trunc);
+                out << sim::frameText(world);
+                if (!out) {
+                    error = "cannot write " + textPath.string();
+                    return false;
+                }
+            }
+            return !screenshots || sim::writeFramePng(world, path, render, error);
         };
     return sim::runScenarioFile(scenarioPath, options, std::cout);
 }
