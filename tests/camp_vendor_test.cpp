@@ -3,7 +3,10 @@
 // the prompt that opens the menu.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,7 @@ struct CampTest : PluginTest {
     }
 
     // The row of a placement table at this position, or -1.
-    static int rowAt(const CampPlacement (&table)[kCampCount], float x, float y, float z) {
+    static int rowAt(const CampPlacement* table, float x, float y, float z) {
         for (int row = 0; row < kCampCount; ++row)
             if (table[row].x == x && table[row].y == y && table[row].z == z) return row;
         return -1;
@@ -173,6 +176,32 @@ TEST_F(CampTest, CampFourPassesHeadingsAbove360Unchanged) {
     EXPECT_EQ(props->f(5), 514.0f);
     const sim::Call* blip = host.last(h::createBlipAtPoint);
     EXPECT_FLOAT_EQ(blip->f(1), 2759.875f);
+}
+
+// The start-up's one draw from the C library's generator, over many seeds:
+// it reaches eight camps, no more, each far from the map's origin, with the
+// vendor a few units from her prop set and the blip on it.
+TEST_F(CampTest, TheDrawReachesEightCampsAwayFromTheOrigin) {
+    constexpr int kCampsOnTheMap = 8;
+    constexpr float kNearestCampToTheOrigin = 300.0f;  // world units; the camps lie far out
+    constexpr float kVendorBesideHerCamp = 6.0f;       // world units
+    std::set<std::vector<float>> camps;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::srand(seed);
+        setUpVendorCamp();
+        const sim::Call* vendor = host.last(h::createPed);
+        const sim::Call* props = host.last(h::createPropSet);
+        const sim::Call* blip = host.last(h::createBlipAtPoint);
+        ASSERT_TRUE(vendor && props && blip);
+        const float x = props->f(1), y = props->f(2), z = props->f(3);
+        SCOPED_TRACE("camp at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+        EXPECT_GT(std::hypot(x, y, z), kNearestCampToTheOrigin);
+        EXPECT_LT(std::hypot(vendor->f(1) - x, vendor->f(2) - y, vendor->f(3) - z), kVendorBesideHerCamp);
+        EXPECT_EQ(std::vector<float>({blip->f(1), blip->f(2), blip->f(3)}), std::vector<float>({x, y, z}));
+        camps.insert({x, y, z});
+        host.clearCalls();
+    }
+    EXPECT_EQ(camps.size(), static_cast<size_t>(kCampsOnTheMap));
 }
 
 // [SECTION] Presence

@@ -133,6 +133,7 @@ const MoveSelectCase kMoveSelectCases[] = {
     {"DeadEyeEquipsTheOwnedCardMovedTo", {1, 2}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0, {2, 0, 0, 0}},
     {"DeadEyeIgnoresAnUnownedCardMovedTo", {1, 0}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0, {0, 0, 0, 0}},
     {"PassiveEquipsTheRowOneCardMovedTo", {16, 22}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_DOWN", 1, 1, {0, 22, 0, 0}},
+    {"PassiveIgnoresAnUnownedCardMovedTo", {16, 0}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_RIGHT", 2, 0, {0, 0, 0, 0}},
     {"PassiveIgnoresACardMovedToInAnotherSlot", {17, 18}, {0, 0, 0, 18}, 2, "INPUT_FRONTEND_RIGHT", 3, 0,
      {0, 0, 0, 18}},
 };
@@ -316,5 +317,57 @@ TEST_F(MenuListTest, BackIsPausedFor1000msAfterAnHonouredBack) {
     EXPECT_EQ(pagesIn(step({MenuPrompt::Back})), Pages{"ABILITY LOADOUT"});
     EXPECT_TRUE(pagesIn(step()).empty());
 }
+
+// The pause to the millisecond, on each page that has it: the guard is due
+// only when its due time is strictly earlier than the game time, so a Back
+// 1000 ms after the last honoured one is ignored and one 1001 ms after it is
+// honoured.
+struct BackPauseCase {
+    const char* name;
+    int slot;          // the loadout slot whose list is opened
+    bool onCardTiers;  // both Backs on CARD TIERS (of the list's first card), else on the list
+    int32_t afterMs;   // game time from the honoured Back to the next
+    bool honoured;
+};
+
+void PrintTo(const BackPauseCase& c, std::ostream* os) { *os << c.name; }
+
+const BackPauseCase kBackPauseCases[] = {
+    {"DeadEyeListIgnoresBackAfter1000ms", 0, false, 1000, false},
+    {"DeadEyeListHonoursBackAfter1001ms", 0, false, 1001, true},
+    {"PassiveListIgnoresBackAfter1000ms", 1, false, 1000, false},
+    {"PassiveListHonoursBackAfter1001ms", 1, false, 1001, true},
+    {"CardTiersIgnoresBackAfter1000ms", 1, true, 1000, false},
+    {"CardTiersHonoursBackAfter1001ms", 1, true, 1001, true},
+};
+
+class MenuBackPauseTest : public MenuListTest, public ::testing::WithParamInterface<BackPauseCase> {};
+
+TEST_P(MenuBackPauseTest, BackIsHonouredOnlyMoreThan1000msAfterTheLastHonouredBack) {
+    const BackPauseCase& c = GetParam();
+    // Card 1 (Dead Eye list, column 0) and card 16 (Recovery tab, column 1) are owned.
+    writeCollection({{1, 1}, {16, 1}}, {0, 0, 0, 0});
+    openListOfSlot(c.slot);
+    const std::string list = pagesIn(host.frame() - 1).back();
+    const std::string page = c.onCardTiers ? "CARD TIERS" : list;
+    const std::string leadsTo = c.onCardTiers ? list : "ABILITY LOADOUT";
+    if (c.onCardTiers) step({MenuPrompt::OpenTiers});
+
+    // The game time stands still within a frame and moves only as set here.
+    frameStepMs = 0;
+    const int32_t honouredAt = gameTime;
+    step({MenuPrompt::Back});
+    ASSERT_EQ(pagesIn(step()).back(), leadsTo) << "the first Back is honoured";
+    // Back on the page again.
+    step({c.onCardTiers ? MenuPrompt::OpenTiers : MenuPrompt::SelectSlot});
+    ASSERT_EQ(pagesIn(step()).back(), page);
+
+    gameTime = honouredAt + c.afterMs;
+    step({MenuPrompt::Back});
+    EXPECT_EQ(pagesIn(step()).back(), c.honoured ? leadsTo : page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MenuBackPauseTest, ::testing::ValuesIn(kBackPauseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

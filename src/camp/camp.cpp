@@ -36,7 +36,7 @@ constexpr float kCampPresenceRadius = 200.0f;  // world units; the prop set is p
 // [SECTION] Camp tables
 
 // Where each camp's prop set stands; the blip and the distance rule use it too.
-const CampPlacement kCampPropPlacements[kCampCount] = {
+const CampPlacement kCampPropPlacements[] = {
     {-348.647f, 87.741f, 43.606f, 10},      {-117.900f, 1473.246f, 112.206f, -40},
     {-2061.920f, 475.871f, 117.563f, -45},  {2563.480f, -154.481f, 41.631f, 170},
     {2759.875f, 1727.067f, 148.774f, 514},  {1147.134f, 267.725f, 100.397f, 240},
@@ -45,7 +45,7 @@ const CampPlacement kCampPropPlacements[kCampCount] = {
 static_assert(std::size(kCampPropPlacements) == kCampCount, "one prop set placement per camp");
 
 // Where the vendor stands at each camp.
-const CampPlacement kVendorPlacements[kCampCount] = {
+const CampPlacement kVendorPlacements[] = {
     {-350.313f, 84.304f, 43.645f, 102},     {-121.022f, 1472.371f, 112.246f, 64},
     {-2065.803f, 474.759f, 117.629f, 51},   {2565.809f, -151.668f, 41.691f, 251},
     {2762.788f, 1729.158f, 148.844f, 259},  {1144.975f, 271.045f, 100.098f, 322},

@@ -12,9 +12,12 @@ struct CampPlacement {
     int32_t heading;  // degrees, passed unchanged (also above 360)
 };
 
+// The tables are declared without their length: camp.cpp defines them with
+// as many rows as it lists and checks that count against kCampCount, so a
+// missing or extra row does not compile.
 constexpr int kCampCount = 8;
-extern const CampPlacement kCampPropPlacements[kCampCount];
-extern const CampPlacement kVendorPlacements[kCampCount];
+extern const CampPlacement kCampPropPlacements[];
+extern const CampPlacement kVendorPlacements[];
 
 // The camp's state, chosen at start-up and kept for the life of the script.
 struct VendorCamp {
