@@ -102,8 +102,9 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// The lines that differ, by their line numbers: "-" in the golden only, "+"
-// in the frame drawn only (a longest common subsequence keeps the rest).
+// The lines that differ, with their line numbers: "-" in the golden only,
+// "+" in the frame drawn only, a changed line's "-" just before its "+" (a
+// longest common subsequence of the two keeps the rest).
 std::string lineDiff(const std::vector<std::string>& golden, const std::vector<std::string>& drawn) {
     const size_t n = golden.size(), m = drawn.size();
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
@@ -116,12 +117,12 @@ std::string lineDiff(const std::vector<std::string>& golden, const std::vector<s
     while (i < n || j < m) {
         if (i < n && j < m && golden[i] == drawn[j]) {
             ++i, ++j;
-        } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-            diff << "  line " << j + 1 << " + " << drawn[j] << "\n";
-            ++j;
-        } else {
+        } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
             diff << "  line " << i + 1 << " - " << golden[i] << "\n";
             ++i;
+        } else {
+            diff << "  line " << j + 1 << " + " << drawn[j] << "\n";
+            ++j;
         }
     }
     return diff.str();
