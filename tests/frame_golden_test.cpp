@@ -168,7 +168,9 @@ TEST(FrameGoldenTableTest, EveryScreenshotAndEveryGoldenFileHasARow) {
     }
     for (const std::string& scenario : scenarios) {
         for (const auto& entry : played(scenario).frames) shots.insert(scenario + "/" + entry.first);
-        for (const auto& entry : fs::directory_iterator(fs::path(ABILITYCARDS_SOURCE_DIR) / "tests" / "golden" / scenario))
+        std::error_code missing;
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(ABILITYCARDS_SOURCE_DIR) / "tests" / "golden" / scenario, missing))
             files.insert(scenario + "/" + entry.path().stem().string());
     }
     EXPECT_EQ(shots, rows);
