@@ -21,7 +21,7 @@
 //     it means it is still there, still to keep.
 //   - Saving never destroys the collection: the whole content goes into
 //     "Cards.dat.tmp", which reaches the disk before it replaces "Cards.dat"
-//     in one step. Any failure leaves "Cards.dat" as it was and removes the
+//     in one step (on FAT32 and exFAT, see replaceFile). Any failure leaves "Cards.dat" as it was and removes the
 //     temporary file. The temporary file is never read.
 //
 // A due autosave writes only when "Cards.dat" does not already hold exactly

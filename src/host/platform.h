@@ -32,8 +32,10 @@ FileRead readFileStart(const char* path, char* buffer, size_t capacity, size_t& 
 bool writeFileDurably(const char* path, const char* data, size_t size);
 
 // Replaces the file `target` by `source` in one step: afterwards `target` is
-// either its old content or the whole of `source`. The change of name is
-// made durable too (write-through on Windows, a sync of the folder on POSIX).
+// either its old content or the whole of `source` (NTFS and POSIX file
+// systems promise this; on FAT32 and exFAT a crash during the call may leave
+// `target` missing beside a whole `source`). The change of name is made
+// durable too (write-through on Windows, a sync of the folder on POSIX).
 // Returns false on failure, when `target` is left as it was.
 bool replaceFile(const char* source, const char* target);
 
