@@ -133,19 +133,21 @@ struct StartCase {
     int olderKeptAside;      // the first this many kept-aside names are taken by an earlier run
     const char* keptAs;      // the name the found file ends up under, or null
     std::string savedAfter;  // what is at "Cards.dat" after 80 frames
-    bool notice;             // the menu says the collection is not being saved
+    const char* notice;      // why the menu says the collection is not being saved, or null
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 const StartCase kStartCases[] = {
-    {"NoFile", nullptr, 0, nullptr, kAllZeros, false},
-    {"Clean", "0 3 0 0 0 0 0 0 0 2 ", 0, nullptr, tiersText({{1, 3}, {9, 2}}), false},
-    {"Damaged", kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}), false},
-    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), 1, "Cards.dat.bad2", tiersText({{1, 2}}), false},
-    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), 8, "Cards.dat.bad9", tiersText({{1, 2}}), false},
+    {"NoFile", nullptr, 0, nullptr, kAllZeros, nullptr},
+    {"Clean", "0 3 0 0 0 0 0 0 0 2 ", 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
+    {"Damaged", kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}), nullptr},
+    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), 1, "Cards.dat.bad2", tiersText({{1, 2}}), nullptr},
+    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), 8, "Cards.dat.bad9", tiersText({{1, 2}}), nullptr},
     // Nothing may be written over the damaged file while it cannot be kept.
-    {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), 9, nullptr, kDamaged, true},
-    {"CannotBeRead", kFolder, 0, nullptr, "folder holding kept", true},
+    {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), 9, nullptr, kDamaged,
+     "Cards.dat: cards are not being saved (Cards.dat.bad to .bad9 are all taken)"},
+    {"CannotBeRead", kFolder, 0, nullptr, "folder holding kept",
+     "Cards.dat: cards are not being saved (the file could not be read)"},
 };
 
 struct StartTest : NotSavedTest, ::testing::WithParamInterface<StartCase> {};
@@ -171,7 +173,7 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     }
     EXPECT_EQ(whatIsAt("Cards.dat"), c.savedAfter);
     EXPECT_FALSE(exists("Cards.dat.tmp"));
-    EXPECT_EQ(noticeIn(last).empty(), !c.notice) << noticeIn(last);
+    EXPECT_EQ(noticeIn(last), c.notice ? c.notice : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StartTest, ::testing::ValuesIn(kStartCases),
