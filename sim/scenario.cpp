@@ -331,10 +331,11 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.subject = args[1];
          return a.subject == "shown" || a.subject == "enabled" || a.subject == "disabled" || a.subject == "hidden";
      }},
-    {"text", "expect text \"<text drawn in the last frame>\"", ActionKind::ExpectText,
+    {"text", "expect text \"<text drawn in the last frame>\", or expect text \"<text>\" absent", ActionKind::ExpectText,
      [](const Words& args, ScenarioAction& a) {
-         a.texts = args;
-         return args.size() == 1;
+         a.texts = {args.empty() ? "" : args[0]};
+         a.flag = args.size() == 2;  // the text must not be drawn
+         return args.size() == 1 || (args.size() == 2 && args[1] == "absent");
      }},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
      [](const Words& args, ScenarioAction& a) {
@@ -566,7 +567,9 @@ void checkExpectation(Run& run, const ScenarioAction& a) {
             bool found = false;
             for (const DrawItem& item : w.draws)
                 if (item.kind == DrawItem::Kind::Text && stripMarkup(item.markup) == a.texts[0]) found = true;
-            if (!found) fail(run, a, "no text \"" + a.texts[0] + "\" was drawn in frame " + std::to_string(w.frame));
+            if (found == a.flag)
+                fail(run, a, (a.flag ? "the text \"" : "no text \"") + a.texts[0] + "\" was drawn in frame " +
+                                 std::to_string(w.frame));
             break;
         }
         case ActionKind::ExpectSound: {

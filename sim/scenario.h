@@ -70,7 +70,7 @@ enum class ActionKind {
     ExpectMultiplier,  // expect multiplier dealt|taken <value>
     ExpectPage,      // expect page "<title>" | expect page none
     ExpectPrompt,    // expect prompt "<label>" shown|enabled|disabled|hidden
-    ExpectText,      // expect text "<text>"
+    ExpectText,      // expect text "<text>" [absent]
     ExpectSound,     // expect sound "<sound>"
 };
 

@@ -69,7 +69,7 @@ TEST_F(CardsTest, ALeftoverTemporaryFileIsNeverRead) {
 struct LoadCase {
     const char* name;
     std::string content;
-    bool keptAside;  // the file loads unclean: it becomes "Cards.dat.bad" before the first save
+    bool keptAside;  // the file loads unclean: it is kept aside before the first save
     Values loaded;   // the collection after start-up
 };
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
@@ -98,6 +98,8 @@ const LoadCase kLoadCases[] = {
     {"LineBreaks", spaced(textOf(kFullCollection), "\n"), false, kFullCollection},
     {"TabsAndCarriageReturns", spaced(textOf(kFullCollection), "\t\r\n"), false, kFullCollection},
     {"MoreThan44Values", textOf(kFullCollection) + "1 2 3 ", true, kFullCollection},
+    {"FortyFiveValues", textOf(kFullCollection) + "1 ", true, kFullCollection},
+    {"OneLetter", "x", true, {}},
     {"SignsAndLeadingZeros", "0 +2 003 -0 +1", false, {{1, 2}, {2, 3}, {4, 1}}},
     {"EmptyFile", "", false, {}},
     {"OnlyWhiteSpace", " \r\n\t ", false, {}},
@@ -132,7 +134,7 @@ const LoadCase kLoadCases[] = {
 };
 
 // What "Cards.dat.bad" holds before start-up: a damaged save kept aside by an
-// earlier run, replaced only by a file that loads unclean.
+// earlier run, which nothing replaces; an unclean file goes to the next name.
 const std::string kOlderDamagedSave = "kept by an earlier run";
 
 struct CardsLoadTest : CardsTest, ::testing::WithParamInterface<LoadCase> {};
@@ -145,7 +147,8 @@ TEST_P(CardsLoadTest, LoadsToTheExpectedCollectionAndKeepsAnUncleanFileAside) {
     // Loaded at start-up, before the first frame's autosave wrote it back.
     EXPECT_EQ(collectionText(), textOf(file.loaded));
     EXPECT_EQ(readSave(), textOf(file.loaded));
-    EXPECT_EQ(readFile("Cards.dat.bad"), file.keptAside ? file.content : kOlderDamagedSave);
+    EXPECT_EQ(readFile("Cards.dat.bad"), kOlderDamagedSave);
+    EXPECT_EQ(readFile("Cards.dat.bad2"), file.keptAside ? file.content : "<none>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CardsLoadTest, ::testing::ValuesIn(kLoadCases),
@@ -154,37 +157,6 @@ INSTANTIATE_TEST_SUITE_P(Files, CardsLoadTest, ::testing::ValuesIn(kLoadCases),
 TEST_F(CardsTest, WithoutAFileNothingIsKeptAside) {
     host.runFrames(1);
     EXPECT_FALSE(exists("Cards.dat.bad"));
-}
-
-// A folder named "Cards.dat" exists but cannot be read as a file: it is kept
-// aside like a damaged file, whole, and the collection starts empty.
-TEST_F(CardsTest, ASaveThatCannotBeReadIsKeptAside) {
-    ASSERT_EQ(mkdir("Cards.dat", 0755), 0);
-    std::ofstream("Cards.dat/keep") << "kept";
-    host.runFrames(1);
-    EXPECT_EQ(readFile("Cards.dat.bad/keep"), "kept");
-    EXPECT_EQ(readSave(), kAllZeros);
-}
-
-// A folder in the way of "Cards.dat.bad" makes the rename fail, as a file
-// held by another program does on Windows.
-TEST_F(CardsTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
-    const std::string damaged = "0 2 0 x";
-    writeSave(damaged);
-    ASSERT_EQ(mkdir("Cards.dat.bad", 0755), 0);
-    std::ofstream("Cards.dat.bad/in-the-way") << "x";
-    host.runFrames(1);
-    g_cardTier[9] = 1;  // bought in this run
-    // Two more due autosaves (at game times 2023 and 3046) try again and fail.
-    host.runFrames(62);
-    EXPECT_EQ(readSave(), damaged);
-    EXPECT_FALSE(exists("Cards.dat.tmp"));
-
-    ASSERT_EQ(std::remove("Cards.dat.bad/in-the-way"), 0);
-    ASSERT_EQ(rmdir("Cards.dat.bad"), 0);
-    host.runFrames(31);
-    EXPECT_EQ(readFile("Cards.dat.bad"), damaged);
-    EXPECT_EQ(readSave(), textOf({{1, 2}, {9, 1}}));
 }
 
 // [SECTION] Saving
@@ -225,14 +197,15 @@ struct TimingStep {
 };
 const TimingStep kTimingSteps[] = {
     {1000, true},   // the first frame saves; re-armed from the read after the save
-    {1000, false},  // the timer stands still
+    {1500, false},  // the timer stands still
     {2400, false},  // past the first read + 1000, not past the second read + 1000
     {2500, false},  // the due time itself is not yet past
-    {2501, true},
-    {1000, false},  // the timer moved backwards
-    {3000, false},
-    {4001, false},
-    {4002, true},  // past the old due time again
+    {2501, true},   // re-armed at 3001 + 1000
+    {1000, false},  // the timer went back: re-armed from it, at 2000
+    {2000, false},
+    {2001, true},   // re-armed at 2501 + 1000
+    {2400, false},  // 101 ms back from the last read: 1101 ms before the due time, re-armed at 3400
+    {3401, true},   // before the old due time
 };
 
 TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
@@ -248,6 +221,18 @@ TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
         EXPECT_EQ(exists("Cards.dat"), step.saves) << "frame " << host.frame() - 1 << " at " << step.gameTime;
         std::remove("Cards.dat");
     }
+}
+
+TEST_F(CardsTest, AfterTheTimerJumpsBackAnHourSavesResumeWithinAPeriod) {
+    host.runFrames(40);
+    gameTime -= 3600 * 1000;
+    g_cardTier[12] = 2;
+    host.runFrames(1);
+    // The first due autosave after the jump comes one period after it.
+    host.runFrames(30);
+    EXPECT_EQ(readSave(), kAllZeros);
+    host.runFrames(1);
+    EXPECT_EQ(readSave(), textOf({{12, 2}}));
 }
 
 // [SECTION] Disk writes
@@ -339,7 +324,7 @@ TEST_F(CardsTest, ASaveThatCannotBeWrittenLeavesTheOldFileUntilTheNextSucceeds) 
     }
 }
 
-TEST_F(CardsTest, AFailedSaveIsRetriedByTheNextAutosave) {
+TEST_F(CardsTest, AFailedSaveIsRetriedTwoSecondsLater) {
     writeSave(textOf(kFullCollection));
     host.runFrames(1);
     ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
@@ -348,8 +333,9 @@ TEST_F(CardsTest, AFailedSaveIsRetriedByTheNextAutosave) {
     host.runFrames(31);
     EXPECT_EQ(readSave(), textOf(kFullCollection));
     ASSERT_EQ(rmdir("Cards.dat.tmp"), 0);
-    // The next one, 1000 ms later, writes the collection.
-    host.runFrames(30);
+    // The due autosave 1000 ms later does not try again; the one 2000 ms
+    // after the failure writes the collection.
+    host.runFrames(61);
     EXPECT_EQ(readSave(), textOf(kFullCollection));
     host.runFrames(1);
     EXPECT_EQ(readSave(), collectionText());

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -52,14 +53,17 @@ protected:
         previousDir_ = previous;
         std::free(previous);
         if (chdir(dir_.c_str()) != 0) std::abort();
+        answerQuietWorld();
+    }
 
-        host.answer(h::hasModelLoaded, sim::Result::ofBool(true));
-        host.answer(h::hasTextureDictLoaded, sim::Result::ofBool(true));
-        host.answer(h::getGameTimer, [this](const sim::Call&) { return sim::Result::ofInt(gameTime); });
-        host.answer(h::getDistanceBetweenPoints, sim::Result::ofFloat(5000.0f));
-        host.onFrameStart = [this](int frame) {
-            if (frame > 0) gameTime += frameStepMs;
-        };
+    // The next start of the game in the same folder: the plug-in the host
+    // ran so far is unloaded with it, a new host loads it again, the game
+    // timer starts at 1000 ms again. The answers a test added are gone.
+    void startAgain() {
+        host.~Host();
+        new (&host) sim::Host();
+        gameTime = 1000;
+        answerQuietWorld();
     }
 
     ~PluginTest() override {
@@ -100,6 +104,16 @@ protected:
     std::vector<const sim::Call*> frameCalls(int frame) const { return host.callsInFrame(frame); }
 
 private:
+    void answerQuietWorld() {
+        host.answer(h::hasModelLoaded, sim::Result::ofBool(true));
+        host.answer(h::hasTextureDictLoaded, sim::Result::ofBool(true));
+        host.answer(h::getGameTimer, [this](const sim::Call&) { return sim::Result::ofInt(gameTime); });
+        host.answer(h::getDistanceBetweenPoints, sim::Result::ofFloat(5000.0f));
+        host.onFrameStart = [this](int frame) {
+            if (frame > 0) gameTime += frameStepMs;
+        };
+    }
+
     std::string dir_;
     std::string previousDir_;
 };

@@ -66,6 +66,7 @@ TEST_F(SimScenarioTest, ABadLineIsReportedWithItsLineAndWhatWasExpectedAndNothin
         {"expect colour red", "unknown expectation \"colour\""},
         {"expect saved tier 40 1", "expected: expect saved tier <card 0..39>"},
         {"expect prompt \"Buy\" pressed", "expected: expect prompt"},
+        {"expect text \"Buy\" gone", "expected: expect text"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);

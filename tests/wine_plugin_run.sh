@@ -22,8 +22,15 @@
 #   4. Both builds start from a damaged "Cards.dat" (win/damaged_save.scenario):
 #      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, and
 #      the saves after it are the same, byte for byte.
-#   5. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
-#   6. Windows reads VERSION and the file's name from the plug-in's version
+#   5. "Cards.dat" held by another program (the runner, sharing nothing):
+#      from start-up on, the run never touches it, no ".bad" appears, and the
+#      menu pages say the cards are not being saved
+#      (win/held_save_from_start.scenario); while a purchase is being saved,
+#      the file keeps its old content, the pages say so, and once it is let
+#      go the purchase is saved and the line goes
+#      (win/held_save_after_purchase.scenario).
+#   6. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
+#   7. Windows reads VERSION and the file's name from the plug-in's version
 #      resource (AbilityCardsVersionCheck).
 set -euo pipefail
 
@@ -113,7 +120,27 @@ if ! cmp -s "$work/damaged/Cards.dat" "$work/linux-damaged/game/Cards.dat"; then
   fail "after a damaged start the Linux build's Cards.dat differs from the Windows run's"
 fi
 
-# [5] A plug-in that breaks a rule fails the run with the breach named.
+# [5] "Cards.dat" held open without sharing by another program: Windows
+# refuses the plug-in every open and rename of it (a sharing violation).
+echo "== Cards.dat held by another program"
+held_bytes=$(sed -n 's/^save-file "\(.*\)"$/\1/p' "$here/win/held_save_from_start.scenario")
+printf '%s' "$held_bytes" >"$work/held.expected"
+for held in "held_save_from_start 0 150" "held_save_after_purchase 22 120"; do
+  read -r name first last <<<"$held"
+  make_game "$work/$name" AbilityCards.asi
+  cp "$here/win/$name.scenario" "$work/$name/"
+  if ! run "$work/$name" AbilityCards.asi "$name.scenario" --hold-save "$first" "$last"; then
+    fail "the Windows run of $name"
+  fi
+  if [ -n "$(find "$work/$name" -maxdepth 1 -name 'Cards.dat.*' -print -quit)" ]; then
+    fail "$name left $(cd "$work/$name" && echo Cards.dat.*)"
+  fi
+done
+if ! cmp -s "$work/held.expected" "$work/held_save_from_start/Cards.dat"; then
+  fail "Cards.dat held from start-up changed: '$(head -c 300 "$work/held_save_from_start/Cards.dat")'"
+fi
+
+# [6] A plug-in that breaks a rule fails the run with the breach named.
 echo "== MisbehavingPlugin.asi under Wine"
 make_game "$work/misbehaving" MisbehavingPlugin.asi
 printf 'wait 5\n' >"$work/misbehaving/frames.scenario"
@@ -132,7 +159,7 @@ expect_breach native-in-dllmain "nativeInit(0x4F67E8ECA7D3F667) called from DllM
 expect_breach native-off-fiber "nativeInit(0x4F67E8ECA7D3F667) called from another thread"
 expect_breach keep-registered "unloading the plug-in unregistered 0 times, expected 1"
 
-# [6] The version resource, read with version.dll as Windows' file
+# [7] The version resource, read with version.dll as Windows' file
 # properties read it.
 echo "== the version resource of AbilityCards.asi"
 mkdir -p "$work/version"

@@ -204,6 +204,12 @@ extern "C" int runHostScenario(const char* scenarioPath, const PluginLoader* loa
     options.gameDir = ".";
     options.summary = false;
     options.onStart = [](sim::Host& host) {
+        // The runner hears of each frame after the world has begun it.
+        host.onFrameStart = [worldFrameStart = host.onFrameStart](int frame) {
+            if (worldFrameStart) worldFrameStart(frame);
+            const PluginLoader* runner = g_watch.loader;
+            if (runner && runner->frameStart) runner->frameStart(runner->context, frame);
+        };
         host.load();
         if (!host.registered()) fail("no script registered after loading the plug-in");
         if (host.totalCalls() != 0)

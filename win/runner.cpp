@@ -1,6 +1,12 @@
 // AbilityCardsRunner.exe: plays the real plug-in in a Windows process.
 //
-//   AbilityCardsRunner.exe AbilityCards.asi some.scenario
+//   AbilityCardsRunner.exe AbilityCards.asi some.scenario [--hold-save FIRST LAST]
+//
+// With --hold-save the runner plays another program that holds "Cards.dat":
+// it opens the file itself, sharing nothing, at the start of frame FIRST
+// (0: before the plug-in's start-up reads it) and closes it at the start of
+// frame LAST. Meanwhile Windows refuses the plug-in every open and rename of
+// the file (a sharing violation).
 //
 // Loads the substitute host ScriptHookRDR2.dll (from this program's folder,
 // as the game's folder holds the real one), then hands it a loader for the
@@ -16,6 +22,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "runner_api.h"
@@ -24,11 +32,20 @@
 
 namespace {
 
-// The plug-in file and what the host did with it.
+// "Cards.dat" held open without sharing from frame `first` to frame `last`.
+struct SaveFileHold {
+    int first = -1;  // -1: never held
+    int last = -1;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool failed = false;  // the file could not be opened to hold it
+};
+
+// The plug-in file, what the host did with it, and the run's hold of "Cards.dat".
 struct PluginFile {
     std::string path;
     int loads = 0;
     int unloads = 0;
+    SaveFileHold hold;
 };
 
 void* loadPlugin(void* context) {
@@ -44,6 +61,21 @@ int unloadPlugin(void* context, void* module) {
     return FreeLibrary(static_cast<HMODULE>(module)) ? 1 : 0;
 }
 
+void onFrameStart(void* context, int frame) {
+    SaveFileHold& hold = static_cast<PluginFile*>(context)->hold;
+    if (frame == hold.first) {
+        hold.file = CreateFileA("Cards.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hold.file == INVALID_HANDLE_VALUE) {
+            std::printf("FAILED: cannot hold Cards.dat at frame %d: error %lu\n", frame, GetLastError());
+            hold.failed = true;
+        }
+    }
+    if (frame == hold.last && hold.file != INVALID_HANDLE_VALUE) {
+        CloseHandle(hold.file);
+        hold.file = INVALID_HANDLE_VALUE;
+    }
+}
+
 // The file name part of a path.
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
@@ -55,11 +87,17 @@ std::string baseName(const std::string& path) {
 // [SECTION] Main
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::printf("usage: %s AbilityCards.asi some.scenario\n", argc > 0 ? argv[0] : "AbilityCardsRunner.exe");
+    PluginFile plugin;
+    const bool holds = argc == 6 && std::strcmp(argv[3], "--hold-save") == 0;
+    if (holds) {
+        plugin.hold.first = std::atoi(argv[4]);
+        plugin.hold.last = std::atoi(argv[5]);
+    }
+    if (argc != 3 && !(holds && plugin.hold.first >= 0 && plugin.hold.last > plugin.hold.first)) {
+        std::printf("usage: %s AbilityCards.asi some.scenario [--hold-save FIRST LAST]\n",
+                    argc > 0 ? argv[0] : "AbilityCardsRunner.exe");
         return 2;
     }
-    PluginFile plugin;
     plugin.path = argv[1];
     const char* scenarioPath = argv[2];
 
@@ -75,7 +113,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    PluginLoader loader = {loadPlugin, unloadPlugin, &plugin};
+    PluginLoader loader = {loadPlugin, unloadPlugin, onFrameStart, &plugin};
     const int status = runScenario(scenarioPath, &loader);
     std::fflush(stdout);
     if (status == 2) return 2;
@@ -91,6 +129,8 @@ int main(int argc, char** argv) {
         std::printf("FAILED: the plug-in was unloaded %d times, expected 1\n", plugin.unloads);
         ++failures;
     }
+    if (plugin.hold.failed) ++failures;
+    if (plugin.hold.file != INVALID_HANDLE_VALUE) CloseHandle(plugin.hold.file);
     if (GetModuleHandleA(baseName(plugin.path).c_str())) {
         std::printf("FAILED: the plug-in is still loaded after the run\n");
         ++failures;

@@ -4,7 +4,8 @@
 // The runner loads the host DLL, finds these functions with GetProcAddress
 // and hands over how to load and unload the plug-in: the host calls `load`
 // before a run's first frame (the plug-in's DllMain registers it
-// there) and `unload` at the end (DllMain unregisters). Plain C types only,
+// there) and `unload` at the end (DllMain unregisters), and tells it where
+// the run is with `frameStart`. Plain C types only,
 // since the two sides are separate modules with separate C++ runtimes.
 #pragma once
 
@@ -17,6 +18,9 @@ struct PluginLoader {
     void* (*load)(void* context);
     // Unloads it (FreeLibrary); returns non-zero on success.
     int (*unload)(void* context, void* module);
+    // Called at the start of every frame, before the plug-in's script runs
+    // in it (frame 0 is the start-up frame); may be null.
+    void (*frameStart)(void* context, int frame);
     void* context;
 };
 

@@ -76,24 +76,48 @@ void resetCollection();
 // What start-up found in "Cards.dat".
 enum class SaveFileFound {
     CleanOrNone,  // no file, or one that loaded with nothing dropped or changed
-    Damaged,      // a file that loaded with something dropped or changed, or could not be read
+    Damaged,      // a file that loaded with something dropped or changed: kept aside before any save
+    Unreadable,   // a file that exists but could not be opened or read: never touched in this run
 };
+
+// Why the collection is not being saved; None while saving works. The menu
+// pages show a line for every other value.
+enum class SaveProblem : int32_t {
+    None = 0,
+    FolderNotWritable = 1,    // "Cards.dat.tmp" could not be written
+    FileInUseOrReadOnly = 2,  // "Cards.dat" could not be replaced, or not renamed to be kept aside
+    FileNotRead = 3,          // "Cards.dat" exists but could not be read at start-up
+    NoNameToKeepAside = 4,    // "Cards.dat.bad" to "Cards.dat.bad9" are all taken
+};
+constexpr int kSaveProblemCount = 5;
+
+constexpr int kSaveValueCount = kCatalogueSize + kLoadoutSlots;  // values in "Cards.dat"
 
 // The autosave's state; a local of the script, alive as long as it runs.
 struct AutosaveState {
-    int32_t nextSaveTime = 0;         // game ms; a save is due once the game timer passes it
-    bool keepFoundFileAside = false;  // the damaged "Cards.dat" found at start-up is not yet "Cards.dat.bad"
+    int32_t nextSaveTime = 0;  // game ms; the autosave is due once the game timer passes it
+    SaveFileFound found = SaveFileFound::CleanOrNone;  // what start-up found; Damaged until it is kept aside
+    SaveProblem problem = SaveProblem::None;           // why the last attempt failed; None after a success
+    // After a failed attempt: the wait before the next one (0 while saving
+    // works), when it ends, and the collection that attempt tried to save
+    // (a change of it lets the next due autosave try at once).
+    int32_t retryWaitMs = 0;
+    int32_t retryTime = 0;  // game ms
+    int32_t attemptedValues[kSaveValueCount] = {};
 };
 
 // Makes "Cards.dat" hold the two arrays: writes it (durably, through a
 // temporary file) unless it already holds exactly that text. On any failure
-// the previous file stays.
-void saveCards();
+// the previous file stays; the result says why (None on success).
+SaveProblem saveCards();
 // Reads "Cards.dat" into the two arrays. Values after the first unreadable
 // one stay as they were; a tier or slot that no page could have written
-// becomes 0. Says whether the file found must be kept aside before a save.
+// becomes 0. Says whether the file found must be kept aside before a save,
+// or must not be touched at all.
 SaveFileFound loadCards();
 
 // The autosave step of the frame: once the due time has passed, first keeps
-// a damaged file aside (while that fails, nothing is saved), then saves.
+// a damaged file aside (while that fails, nothing is saved), then saves. A
+// failed attempt backs off (2, 4, 8, 16, then 32 s); a file that could not
+// be read at start-up is never saved over.
 void autosaveCards(AutosaveState& autosave);

@@ -6,21 +6,30 @@
 // written from the defaults is 44 times "0 ". The name is relative and
 // resolves against the current directory.
 //
-// The one rule that keeps a collection safe: the "Cards.dat" found at
-// start-up is never replaced before this run has read it cleanly or kept it
-// aside as "Cards.dat.bad". A file that loads with anything dropped or
-// changed, or that exists but cannot be read, is renamed to "Cards.dat.bad"
-// (its bytes kept exactly) before the first save; while the rename fails
-// (another program holds the file), nothing is saved and each due autosave
-// tries it again.
+// What keeps a collection safe:
+//   - The "Cards.dat" found at start-up is never replaced before this run has
+//     read it cleanly or kept it aside. A file that loads with anything
+//     dropped or changed is renamed, its bytes kept exactly, to the first
+//     free name of "Cards.dat.bad", "Cards.dat.bad2" ... "Cards.dat.bad9"
+//     before the first save. The rename never replaces anything, so a file
+//     kept aside by an earlier run stays. While the rename fails (another
+//     program holds the file, all nine names are taken), nothing is saved.
+//   - A "Cards.dat" that exists but could not be opened or read at start-up
+//     (held by another program, access refused) is not damaged: this run
+//     never renames, replaces or writes it, and saves nothing.
+//   - Only "no such file" means a file is gone; any other failure to look at
+//     it means it is still there, still to keep.
+//   - Saving never destroys the collection: the whole content goes into
+//     "Cards.dat.tmp", which reaches the disk before it replaces "Cards.dat"
+//     in one step (on FAT32 and exFAT, see replaceFile). Any failure leaves "Cards.dat" as it was and removes the
+//     temporary file. The temporary file is never read.
 //
-// Saving never destroys the collection: the whole content goes into
-// "Cards.dat.tmp", which reaches the disk before it replaces "Cards.dat" in
-// one step. Any failure leaves "Cards.dat" as it was, removes the temporary
-// file, reports nothing and is retried by the next due autosave. The
-// temporary file is never read. A due autosave writes only when "Cards.dat"
-// does not already hold exactly the collection's text, so an idle game does
-// not touch the disk.
+// A due autosave writes only when "Cards.dat" does not already hold exactly
+// the collection's text, so an idle game does not touch the disk. While the
+// collection is not being saved, the autosave says why (SaveProblem, shown by
+// the menu pages) and backs off: after a failed attempt the next waits 2 s of
+// game time, then 4, 8, 16 and at most 32 s, unless the collection changes,
+// which lets the next due autosave try at once. A success ends the wait.
 //
 // Loading skips a leading UTF-8 byte-order mark, reads the values in order
 // and stops at the first one that cannot be read (end of file, a character
@@ -43,9 +52,15 @@
 
 constexpr const char* kSaveFileName = "Cards.dat";
 constexpr const char* kSaveTempFileName = "Cards.dat.tmp";
-constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";  // a damaged "Cards.dat", kept as it was found
-constexpr int32_t kAutosavePeriodMs = 1000;  // game time from one save to the next
-constexpr int kSaveValueCount = kCatalogueSize + kLoadoutSlots;
+// Where a damaged "Cards.dat" is kept as it was found: the first free name.
+constexpr const char* kDamagedSaveFileNames[] = {
+    "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
+    "Cards.dat.bad6", "Cards.dat.bad7", "Cards.dat.bad8", "Cards.dat.bad9",
+};
+static_assert(sizeof kDamagedSaveFileNames / sizeof kDamagedSaveFileNames[0] == 9, "nine names to keep files aside");
+constexpr int32_t kAutosavePeriodMs = 1000;   // game time from one due autosave to the next
+constexpr int32_t kFirstRetryWaitMs = 2000;   // game time from a first failed attempt to the next attempt
+constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
 constexpr size_t kMaxValueChars = 11;  // "-2147483648"
 constexpr size_t kMaxSaveBytes = kSaveValueCount * (kMaxValueChars + 1);  // with the spaces
 constexpr size_t kMaxSaveFileBytes = 4096;  // bytes of "Cards.dat" that loading reads
@@ -86,20 +101,33 @@ static bool saveFileHolds(const char* text, size_t size) {
            std::memcmp(found, text, size) == 0;
 }
 
-void saveCards() {
+SaveProblem saveCards() {
     char text[kMaxSaveBytes];
     const size_t size = formatCards(text);
-    if (saveFileHolds(text, size)) return;  // nothing to write
+    if (saveFileHolds(text, size)) return SaveProblem::None;  // nothing to write
 
     // A temporary file that could not be written leaves nothing behind.
-    if (!writeFileDurably(kSaveTempFileName, text, size)) return;
-    if (!replaceFile(kSaveTempFileName, kSaveFileName)) removeFile(kSaveTempFileName);
+    if (!writeFileDurably(kSaveTempFileName, text, size)) return SaveProblem::FolderNotWritable;
+    if (replaceFile(kSaveTempFileName, kSaveFileName)) return SaveProblem::None;
+    removeFile(kSaveTempFileName);
+    return SaveProblem::FileInUseOrReadOnly;
 }
 
-// Renames the "Cards.dat" found at start-up to "Cards.dat.bad", replacing an
-// older one. True once nothing of it is left to protect: renamed, or gone.
-static bool keepDamagedSaveAside() {
-    return replaceFile(kSaveFileName, kDamagedSaveFileName) || !fileExists(kSaveFileName);
+// Renames the "Cards.dat" found at start-up to the first free name of
+// kDamagedSaveFileNames. None once nothing of it is left to protect: renamed,
+// or gone (not found).
+static SaveProblem keepDamagedSaveAside() {
+    bool allNamesTaken = true;
+    for (const char* name : kDamagedSaveFileNames) {
+        const FileRename renamed = renameWithoutReplacing(kSaveFileName, name);
+        if (renamed == FileRename::Done) return SaveProblem::None;
+        if (renamed == FileRename::Failed) {
+            allNamesTaken = false;
+            break;
+        }
+    }
+    if (fileIsMissing(kSaveFileName)) return SaveProblem::None;
+    return allNamesTaken ? SaveProblem::NoNameToKeepAside : SaveProblem::FileInUseOrReadOnly;
 }
 
 // [SECTION] Loading
@@ -172,7 +200,8 @@ SaveFileFound loadCards() {
     char text[kMaxSaveFileBytes + 1];
     size_t size = 0;
     const FileRead read = readFileStart(kSaveFileName, text, sizeof text, size);
-    bool clean = read != FileRead::Unreadable;
+    if (read == FileRead::Unreadable) return SaveFileFound::Unreadable;
+    bool clean = true;
     if (read == FileRead::Read) {
         const bool cutShort = size > kMaxSaveFileBytes;
         clean = readCards(text, cutShort ? kMaxSaveFileBytes : size, cutShort);
@@ -184,12 +213,66 @@ SaveFileFound loadCards() {
 
 // [SECTION] Autosave
 
+// `time` plus `ms`, without signed overflow: at the top of the timer's range
+// a due time wraps round with the timer.
+static int32_t addMs(int32_t time, int32_t ms) {
+    return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
+}
+
+// A due time more than `periodMs` ahead of the timer was set before the timer
+// went back: it is re-armed from the timer.
+static void rearmIfTimerWentBack(int32_t& dueTime, int32_t now, int32_t periodMs) {
+    if (int64_t{dueTime} - int64_t{now} > periodMs) dueTime = addMs(now, periodMs);
+}
+
+static bool collectionDiffersFrom(const int32_t (&values)[kSaveValueCount]) {
+    for (int position = 0; position < kSaveValueCount; ++position)
+        if (valueAt(position) != values[position]) return true;
+    return false;
+}
+
+// Keeps a damaged file aside first, then saves; None when both went well.
+static SaveProblem attemptSave(AutosaveState& autosave) {
+    if (autosave.found == SaveFileFound::Damaged) {
+        const SaveProblem keptAside = keepDamagedSaveAside();
+        if (keptAside != SaveProblem::None) return keptAside;
+        autosave.found = SaveFileFound::CleanOrNone;
+    }
+    return saveCards();
+}
+
+// After a failure, the next attempt waits for its back-off unless the
+// collection changed since the attempt that failed.
+static bool attemptIsDue(const AutosaveState& autosave, int32_t now) {
+    return autosave.retryWaitMs == 0 || autosave.retryTime < now || collectionDiffersFrom(autosave.attemptedValues);
+}
+
+// Records how an attempt went; `now` is the timer read after it.
+static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t now) {
+    autosave.problem = problem;
+    if (problem == SaveProblem::None) {
+        autosave.retryWaitMs = 0;
+        return;
+    }
+    autosave.retryWaitMs = autosave.retryWaitMs == 0 ? kFirstRetryWaitMs
+                           : autosave.retryWaitMs >= kLongestRetryWaitMs / 2 ? kLongestRetryWaitMs
+                                                                            : autosave.retryWaitMs * 2;
+    autosave.retryTime = addMs(now, autosave.retryWaitMs);
+    for (int position = 0; position < kSaveValueCount; ++position) autosave.attemptedValues[position] = valueAt(position);
+}
+
 void autosaveCards(AutosaveState& autosave) {
-    if (!(autosave.nextSaveTime < getGameTimer())) return;
-    // The file found at start-up is never replaced before it is kept aside.
-    if (autosave.keepFoundFileAside) autosave.keepFoundFileAside = !keepDamagedSaveAside();
-    if (!autosave.keepFoundFileAside) saveCards();
-    // Re-armed from a fresh read of the timer. Added without signed overflow:
-    // at the top of the timer's range the due time wraps round with it.
-    autosave.nextSaveTime = static_cast<int32_t>(static_cast<uint32_t>(getGameTimer()) + kAutosavePeriodMs);
+    const int32_t now = getGameTimer();
+    rearmIfTimerWentBack(autosave.nextSaveTime, now, kAutosavePeriodMs);
+    if (autosave.retryWaitMs != 0) rearmIfTimerWentBack(autosave.retryTime, now, autosave.retryWaitMs);
+    if (!(autosave.nextSaveTime < now)) return;
+
+    // The file found unreadable is never written over in this run.
+    if (autosave.found == SaveFileFound::Unreadable) autosave.problem = SaveProblem::FileNotRead;
+    const bool attempt = autosave.found != SaveFileFound::Unreadable && attemptIsDue(autosave, now);
+    const SaveProblem problem = attempt ? attemptSave(autosave) : SaveProblem::None;
+    // Re-armed from a fresh read of the timer.
+    const int32_t after = getGameTimer();
+    if (attempt) recordAttempt(autosave, problem, after);
+    autosave.nextSaveTime = addMs(after, kAutosavePeriodMs);
 }

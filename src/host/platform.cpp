@@ -50,7 +50,17 @@ bool replaceFile(const char* source, const char* target) {
     return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+FileRename renameWithoutReplacing(const char* source, const char* target) {
+    if (MoveFileExA(source, target, MOVEFILE_WRITE_THROUGH) != 0) return FileRename::Done;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? FileRename::TargetTaken : FileRename::Failed;
+}
+
+bool fileIsMissing(const char* path) {
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 bool removeFile(const char* path) { return DeleteFileA(path) != 0; }
 
@@ -70,11 +80,22 @@ uint32_t tickCount() {
     return static_cast<uint32_t>(now.tv_sec * 1000u + now.tv_nsec / 1000000);
 }
 
+// [SECTION] Watching file calls
+
+FileCallWatch g_fileCallWatch;
+
+// The errno a test makes this call fail with, or 0 to let it through.
+static int injectedError(const char* function, const char* path) {
+    return g_fileCallWatch.call ? g_fileCallWatch.call(g_fileCallWatch.context, function, path) : 0;
+}
+
 // [SECTION] Files (POSIX)
 
 FileRead readFileStart(const char* path, char* buffer, size_t capacity, size_t& size) {
     size = 0;
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int injected = injectedError("readFileStart", path);
+    if (injected) errno = injected;
+    const int file = injected ? -1 : open(path, O_RDONLY | O_CLOEXEC);
     if (file < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
     bool read = true;
     while (read && size < capacity) {
@@ -90,6 +111,7 @@ FileRead readFileStart(const char* path, char* buffer, size_t capacity, size_t& 
 }
 
 bool writeFileDurably(const char* path, const char* data, size_t size) {
+    if (injectedError("writeFileDurably", path)) return false;
     const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) return false;
     bool done = true;
@@ -122,15 +144,31 @@ static void syncFolderOf(const char* path) {
 }
 
 bool replaceFile(const char* source, const char* target) {
-    if (std::rename(source, target) != 0) return false;
+    if (injectedError("replaceFile", source) || std::rename(source, target) != 0) return false;
     syncFolderOf(target);
     return true;
 }
 
-bool fileExists(const char* path) {
-    struct stat info;
-    return lstat(path, &info) == 0;
+// Where the file system cannot rename without replacing (renameat2 refused),
+// a second link is made, which never replaces either, and the old name goes.
+FileRename renameWithoutReplacing(const char* source, const char* target) {
+    int error = injectedError("renameWithoutReplacing", source);
+    if (!error && renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) != 0) error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        error = link(source, target) == 0 ? 0 : errno;
+        if (!error) unlink(source);  // if this fails, the bytes are under both names
+    }
+    if (error) return error == EEXIST ? FileRename::TargetTaken : FileRename::Failed;
+    syncFolderOf(target);
+    return FileRename::Done;
 }
 
-bool removeFile(const char* path) { return unlink(path) == 0; }
+bool fileIsMissing(const char* path) {
+    const int injected = injectedError("fileIsMissing", path);
+    if (injected) return injected == ENOENT || injected == ENOTDIR;
+    struct stat info;
+    return lstat(path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool removeFile(const char* path) { return !injectedError("removeFile", path) && unlink(path) == 0; }
 #endif

@@ -7,6 +7,9 @@
 // from the next frame. The vendor opens the menu on Loadout; only Loadout's
 // Back closes it, giving back the session handle the vendor took.
 //
+// While the collection is not being saved, every page draws one more line,
+// the save notice, after everything else it draws.
+//
 // One press is one action: a page entered during the menu step (a list,
 // from the loadout or from CARD TIERS) draws itself and offers its prompts
 // in that frame, but the menu's input is held (ui/menu_input.h), so it acts
@@ -16,6 +19,7 @@
 //   [SECTION] Constants
 //   [SECTION] Globals
 //   [SECTION] Controller
+//   [SECTION] Save notice
 //   [SECTION] Work common to every page
 //   [SECTION] Loadout page
 #include <cstdio>
@@ -57,13 +61,43 @@ static bool isPageToRun(MenuScreen page, MenuScreen stepPage) {
     return g_menuScreen == page;
 }
 
-void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, MenuState& menu) {
+static void drawSaveNotice(SaveProblem problem);
+
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, SaveProblem saveProblem, MenuState& menu) {
     const MenuScreen stepPage = g_menuScreen;
     if (isPageToRun(MenuScreen::Loadout, stepPage)) runLoadoutPage(catalogue, playerPed, menu);
     if (isPageToRun(MenuScreen::CardTiers, stepPage)) runCardTiersPage(catalogue, menu);
     if (isPageToRun(MenuScreen::DeadEyeList, stepPage)) runDeadEyeListPage(catalogue, menu);
     if (isPageToRun(MenuScreen::PassiveList, stepPage)) runPassiveListPage(catalogue, menu);
     g_menuInputHeld = false;
+    // A page ran in this frame (the one that closes the menu included).
+    if (stepPage != MenuScreen::Closed) drawSaveNotice(saveProblem);
+}
+
+// [SECTION] Save notice
+//
+//   ABILITY LOADOUT                 Cards.dat: cards are not being saved (...)
+//   ──────────────────────────────────────────────────────────────── y 0.1
+//
+// One line in the body face, centred in the band right of every page's title
+// and tab icons, above the top separator line, where no page draws.
+
+constexpr PageText kSaveNotice = {nullptr, 0.72f, 0.062f, 0.35f, 255, 255, 255, 255, true};
+
+// The line by SaveProblem; none while saving works.
+constexpr const char* kSaveNoticeTexts[] = {
+    nullptr,
+    "Cards.dat: cards are not being saved (the game folder cannot be written)",
+    "Cards.dat: cards are not being saved (the file is in use or read-only)",
+    "Cards.dat: cards are not being saved (the file could not be read)",
+    "Cards.dat: cards are not being saved (Cards.dat.bad to .bad9 are all taken)",
+};
+static_assert(sizeof kSaveNoticeTexts / sizeof kSaveNoticeTexts[0] == kSaveProblemCount, "one line per SaveProblem");
+
+static void drawSaveNotice(SaveProblem problem) {
+    const int32_t index = static_cast<int32_t>(problem);
+    if (index <= 0 || index >= kSaveProblemCount) return;
+    drawPageBody(kSaveNotice, kSaveNoticeTexts[index]);
 }
 
 // [SECTION] Work common to every page

@@ -58,12 +58,11 @@ void runCardScript() {
     createMenuPrompts();
     AbilityCard catalogue[kCatalogueSize];
     buildWorkingCatalogue(catalogue);
-    const SaveFileFound foundSave = loadCards();
+    AutosaveState autosave;
+    autosave.found = loadCards();
     VendorCamp camp = setUpVendorCamp();
 
-    // State carried from frame to frame.
-    AutosaveState autosave;
-    autosave.keepFoundFileAside = foundSave == SaveFileFound::Damaged;
+    // State carried from frame to frame (and the autosave's, above).
     MenuState menu;
     bool wheelOverlayHidden = false;
     CardEffectState effects = {};
@@ -78,7 +77,7 @@ void runCardScript() {
         setDeadEyeModeValue(true);
         drawWheelOverlay(catalogue, wheelOverlayHidden);
         applyCardEffects(frame.playerPed, frame.playerMount, effects);
-        runMenuScreens(catalogue, frame.playerPed, menu);
+        runMenuScreens(catalogue, frame.playerPed, autosave.problem, menu);
         scriptWait(0);
     }
 }
