@@ -40,7 +40,6 @@ constexpr int kSavedValueCount = 44;       // "Cards.dat": 40 tiers, then 4 slot
 constexpr int kSavedTierCount = 40;
 constexpr int kLoadoutSlotCount = 4;
 constexpr float kMultiplierTolerance = 1e-4f;
-constexpr float kBesideVendor = 1.5f;      // units between the vendor and the player placed "at vendor"
 constexpr const char* kSaveFileName = "Cards.dat";
 constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";
 constexpr const char* kSummaryFileName = "summary.txt";
