@@ -250,7 +250,8 @@ EMSCRIPTEN_KEEPALIVE int ac_event(const char* name) {
     return 0;
 }
 
-// {frame, page, money, tiers, loadout, world, errors}: what the last frame left.
+// {frame, page, money, draws, tiers, loadout, world, errors}: what the last
+// frame left; draws counts the sprites and texts the plug-in drew in it.
 EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     g_text = "{";
     if (g_page) {
@@ -259,6 +260,7 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         appendField(g_text, "page");
         appendQuoted(g_text, sim::pageShown(w));
         appendNumberField(g_text, "money", w.money);
+        appendNumberField(g_text, "draws", static_cast<double>(w.draws.size()));
         appendField(g_text, "tiers");
         for (int id = 0; id < kCatalogueSize; ++id) {
             g_text += id == 0 ? '[' : ',';
