@@ -7,8 +7,9 @@
 // use real fonts (a bold serif for the title face, a sans for the body face),
 // without their markup tags.
 //
-// Linux only (cairo); the portable scenario runner takes it as a
-// ScreenshotWriter.
+// What the picture shows is decided by the portable scene (scene.h); this is
+// its cairo painter. Linux only (cairo); the portable scenario runner takes
+// it as a ScreenshotWriter.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,11 @@ struct Rgb {
     int red, green, blue;
 };
 
+struct Scene;
+
 Image renderFrame(const World& world, const RenderOptions& options);
+// Paints a scene as it is, at the scene's size.
+Image renderScene(const Scene& scene);
 Rgb pixelAt(const Image& image, int x, int y);
 
 // Renders the frame and writes it as a PNG file; false with a message on failure.

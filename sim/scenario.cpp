@@ -463,6 +463,7 @@ void abortRun(Run& run, const ScenarioAction& action, const std::string& message
 bool runFrame(Run& run, const ScenarioAction& action) {
     run.host.runFrames(1);
     ++run.result.frames;
+    if (run.options.onFrame) run.options.onFrame(run.world);
     if (run.summary.is_open() || run.options.echoSummary) {
         std::string line = frameSummary(run.world);
         if (run.summary.is_open()) run.summary << line << "\n";
