@@ -19,7 +19,8 @@
 #include "scene.h"
 
 #include <cctype>
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -590,10 +591,14 @@ void addGameWorld(Builder& b, const World& world, double width, double height) {
 
 // [SECTION] JSON
 
+// The shortest of 15 or 17 significant digits that reads back as the same
+// double. (Emscripten's C++ library has no std::to_chars for doubles.)
 void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) value = 0.0;
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(value) ? value : 0.0);
-    out.append(buffer, result.ptr);
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out += buffer;
 }
 
 void appendString(std::string& out, const std::string& text) {

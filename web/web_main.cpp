@@ -69,10 +69,10 @@ void takeHit(sim::World& w) {
 constexpr WorldEvent kWorldEvents[] = {
     {"hit", "Take a hit", "h", takeHit},
     {"shoot", "Land a hit", "j", [](sim::World& w) { w.nextShooting = true; }},
-    {"mount", "Mount, dismount", "m", [](sim::World& w) { w.mounted = !w.mounted; }},
-    {"deadeye", "Dead Eye on, off", "v", [](sim::World& w) { w.deadEyeActive = !w.deadEyeActive; }},
-    {"cover", "Cover, leave it", "c", [](sim::World& w) { w.inCover = !w.inCover; }},
-    {"sprint", "Sprint, stop", "x", [](sim::World& w) { w.sprinting = !w.sprinting; }},
+    {"mount", "Mount", "m", [](sim::World& w) { w.mounted = !w.mounted; }},
+    {"deadeye", "Dead Eye", "v", [](sim::World& w) { w.deadEyeActive = !w.deadEyeActive; }},
+    {"cover", "Cover", "c", [](sim::World& w) { w.inCover = !w.inCover; }},
+    {"sprint", "Sprint", "x", [](sim::World& w) { w.sprinting = !w.sprinting; }},
 };
 static_assert(sizeof kWorldEvents / sizeof kWorldEvents[0] == 6, "one entry per button of the panel");
 

@@ -208,8 +208,7 @@ async function main() {
     }
 
     // 5. "Start over".
-    await page.click('#start-over');
-    await page.waitForNavigation();
+    await Promise.all([page.waitForNavigation(), page.click('#start-over')]);
     await page.evaluate(() => window.abilityCards.ready);
     s = await waitForState(page, 'the page after "Start over"', (s) => s.frame >= 10);
     assert.ok(s.tiers.every((tier) => tier === 0), '"Start over" emptied the collection');
