@@ -19,9 +19,9 @@
 #include "scene.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "cards/cards.h"
@@ -591,14 +591,38 @@ void addGameWorld(Builder& b, const World& world, double width, double height) {
 
 // [SECTION] JSON
 
-// The shortest of 15 or 17 significant digits that reads back as the same
-// double. (Emscripten's C++ library has no std::to_chars for doubles.)
 void appendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0.0;
+#if defined(__cpp_lib_to_chars)
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    out += buffer;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+#else
+    // Emscripten's C++ library has no to_chars for doubles, and its printf
+    // would take most of a frame for a scene's numbers: fixed point to a
+    // millionth, finer than any pixel, colour or angle of a scene.
+    constexpr long long kMillionths = 1000000;
+    if (std::fabs(value) >= 1e12) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        out += buffer;
+        return;
+    }
+    long long scaled = std::llround(value * static_cast<double>(kMillionths));
+    if (scaled < 0) {
+        out += '-';
+        scaled = -scaled;
+    }
+    out += std::to_string(scaled / kMillionths);
+    long long fraction = scaled % kMillionths;
+    if (fraction == 0) return;
+    char digits[6];
+    for (int at = 5; at >= 0; --at, fraction /= 10) digits[at] = static_cast<char>('0' + fraction % 10);
+    size_t length = 6;
+    while (digits[length - 1] == '0') --length;
+    out += '.';
+    out.append(digits, length);
+#endif
 }
 
 void appendString(std::string& out, const std::string& text) {

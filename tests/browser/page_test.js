@@ -23,89 +23,13 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
-const puppeteer = require('puppeteer-core');
+const {kStartMoney, kFoolMeOnce, launchBrowser, openPage, owned, playRoad, pressKeys, sleep, state, waitForState} =
+    require('./page_driver.js');
 
 // [SECTION] Constants
 
-const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const kStepTimeoutMs = 5000;      // a step's state must arrive within this (it takes a few frames)
-const kKeyGapMs = 120;            // between two key presses: each lands in a frame of its own
-const kBackWaitMs = 1100;         // the list's Back ignores a second Back within a second
 const kAutosaveWaitMs = 2500;     // the autosave writes "Cards.dat" within a second or two
-const kStartMoney = 200000;       // cents: $2,000
-const kFocusFire = 2, kFoolMeOnce = 25;  // CardIds
 const kViewports = [{width: 1280, height: 720}, {width: 1920, height: 1080}];
-
-// The road: keys pressed, then what state() must show. `cents` is the money
-// the step must leave; tiers and slots are checked where they change.
-const kRoad = [
-  {say: 'G at Madam Nazar opens the loadout', keys: ['g'], page: 'ABILITY LOADOUT', cents: kStartMoney},
-  {say: 'Enter on the Dead Eye slot opens its list', keys: ['Enter'], page: 'DEAD EYE ABILITIES'},
-  {say: 'a key right and Enter buy "Focus Fire"', keys: ['ArrowRight', 'Enter'], page: 'DEAD EYE ABILITIES',
-   tier: [kFocusFire, 1], cents: kStartMoney - 5000},
-  {say: 'Enter equips it in the Dead Eye slot', keys: ['Enter'], slot: [0, kFocusFire]},
-  {say: 'Esc goes back to the loadout', keys: ['Escape'], page: 'ABILITY LOADOUT'},
-  {say: 'the first passive slot opens the Recovery list', keys: ['ArrowRight', 'Enter'], page: 'RECOVERY ABILITIES'},
-  {say: 'E switches to the Defense tab', keys: ['e'], page: 'DEFENSE ABILITIES'},
-  {say: 'Enter buys "Fool Me Once"', keys: ['Enter'], tier: [kFoolMeOnce, 1], cents: kStartMoney - 10000},
-  {say: 'Enter equips it in the first passive slot', keys: ['Enter'], slot: [1, kFoolMeOnce]},
-  {say: 'Space opens its CARD TIERS', keys: ['Space'], page: 'CARD TIERS'},
-  {say: 'right and Enter upgrade it to tier II', keys: ['ArrowRight', 'Enter'], page: 'CARD TIERS',
-   tier: [kFoolMeOnce, 2], cents: kStartMoney - 45000},
-  {say: 'Esc goes back to the list', keys: ['Escape'], page: 'DEFENSE ABILITIES'},
-  {say: 'Esc (after a second) goes back to the loadout', pauseMs: kBackWaitMs, keys: ['Escape'],
-   page: 'ABILITY LOADOUT'},
-  {say: 'Esc closes the menu', keys: ['Escape'], page: ''},
-];
-
-// [SECTION] Helpers
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function state(page) {
-  return page.evaluate(() => window.abilityCards.state());
-}
-
-// Waits until `test(state)` holds; fails with the last state seen.
-async function waitForState(page, say, test) {
-  const deadline = Date.now() + kStepTimeoutMs;
-  let last = null;
-  while (Date.now() < deadline) {
-    last = await state(page);
-    assert.deepEqual(last.errors, [], `${say}: the world reports errors`);
-    if (test(last)) return last;
-    await sleep(30);
-  }
-  const {frame, page: title, money, loadout, world} = last;
-  assert.fail(`${say}: not reached in ${kStepTimeoutMs} ms; last state ` +
-              JSON.stringify({frame, page: title, money, loadout, owned: owned(last), world}));
-}
-
-function owned(s) {
-  return s.tiers.map((tier, id) => (tier ? `${id}:${tier}` : '')).filter(Boolean).join(' ');
-}
-
-async function pressKeys(page, keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await sleep(kKeyGapMs);
-  }
-}
-
-async function openPage(browser, pageUrl, viewport) {
-  const page = await browser.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('request', (request) => {
-    if (!request.url().startsWith('file:') && !request.url().startsWith('data:'))
-      problems.push(`the page loaded ${request.url()}`);
-  });
-  await page.setViewport(viewport);
-  await page.goto(pageUrl);
-  await page.evaluate(() => window.abilityCards.ready);
-  return {page, problems};
-}
 
 // Keys pressed so far left the page where it was: not scrolled, the focus
 // not moved off the page's body.
@@ -129,15 +53,10 @@ async function main() {
   fs.mkdirSync(outDir, {recursive: true});
   const pageUrl = url.pathToFileURL(path.resolve(pagePath)).href;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'abilitycards-browser-'));
-  const browser = await puppeteer.launch({
-    executablePath: kChromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run'],
-  });
+  const browser = await launchBrowser(profile);
   try {
     // 1. The road.
-    let {page, problems} = await openPage(browser, pageUrl, kViewports[0]);
+    const {page, problems} = await openPage(browser, pageUrl, kViewports[0]);
     let s = await waitForState(page, 'the first frames', (s) => s.frame >= 10);
     assert.equal(s.page, '', 'no menu at the start');
     assert.equal(s.money, kStartMoney, 'a first visit starts with $2,000');
@@ -145,16 +64,7 @@ async function main() {
     assert.deepEqual(s.loadout, [0, 0, 0, 0]);
     assert.ok(s.tiers.every((tier) => tier === 0), 'a first visit owns no card');
 
-    for (const step of kRoad) {
-      if (step.pauseMs) await sleep(step.pauseMs);
-      await pressKeys(page, step.keys);
-      s = await waitForState(page, step.say, (s) =>
-          (step.page === undefined || s.page === step.page) &&
-          (step.cents === undefined || s.money === step.cents) &&
-          (step.tier === undefined || s.tiers[step.tier[0]] === step.tier[1]) &&
-          (step.slot === undefined || s.loadout[step.slot[0]] === step.slot[1]));
-      console.log(`ok  ${step.say}: page "${s.page}", $${s.money / 100}, owned ${owned(s)}, loadout ${s.loadout}`);
-    }
+    await playRoad(page, (done) => console.log(`ok  ${done}`));
     await assertPageStill(page, 'after the road');
 
     // The weapon wheel: the plug-in draws its overlay while Tab is held, and
