@@ -9,11 +9,10 @@
 'use strict';
 
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
 const zlib = require('node:zlib');
-const {launchBrowser, openPage, playRoad, pressKeys, sleep, waitForState} =
+const {openPage, playRoad, pressKeys, runWithBrowser, sleep, waitForState} =
     require('../tests/browser/page_driver.js');
 
 // [SECTION] Constants
@@ -29,53 +28,43 @@ function quantile(values, share) {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
 }
 
-async function main() {
-  const pagePath = process.argv[2];
-  if (!pagePath) {
-    console.error('usage: node bench/web_figures.js <index.html>');
-    process.exit(2);
-  }
+async function measure(browser, pagePath) {
   const bytes = fs.readFileSync(pagePath);
   const gzipped = zlib.gzipSync(bytes, {level: 9}).length;
   const pageUrl = url.pathToFileURL(path.resolve(pagePath)).href;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'abilitycards-figures-'));
-  const browser = await launchBrowser(profile);
-  try {
-    // Time to the first frame: performance.now() counts from the opening.
-    const firstFrames = [];
-    for (let i = 0; i < kOpenings; ++i) {
-      const {page} = await openPage(browser, pageUrl, kViewport);
-      firstFrames.push(await page.evaluate(() => window.abilityCards.firstFrameMs()));
-      await page.close();
-    }
-
-    // Every frame of the demo road, then the wheel held, a ride and a hit.
+  // Time to the first frame: performance.now() counts from the opening.
+  const firstFrames = [];
+  for (let i = 0; i < kOpenings; ++i) {
     const {page} = await openPage(browser, pageUrl, kViewport);
-    await waitForState(page, 'the first frames', (s) => s.frame >= 10);
-    await page.evaluate(() => window.abilityCards.frameCosts());  // start-up frames left out
-    await playRoad(page, () => {});
-    await page.keyboard.down('Tab');
-    await sleep(kWheelHeldMs);
-    await page.keyboard.up('Tab');
-    await pressKeys(page, ['m', 'h']);
-    await sleep(500);
-    const costs = await page.evaluate(() => window.abilityCards.frameCosts());
-
-    const ms = (value) => `${value.toFixed(2)} ms`;
-    console.log(`page size            ${bytes.length} bytes (${(bytes.length / 1024).toFixed(0)} KiB), ` +
-                `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(0)} KiB)`);
-    console.log(`first frame          median ${ms(quantile(firstFrames, 0.5))}, worst ${ms(Math.max(...firstFrames))} ` +
-                `over ${kOpenings} openings`);
-    console.log(`frame cost           median ${ms(quantile(costs, 0.5))}, 99th percentile ${ms(quantile(costs, 0.99))}, ` +
-                `worst ${ms(Math.max(...costs))} over ` +
-                `${costs.length} frames of the demo road (a 60 fps frame: ${ms(kFrameBudgetMs)})`);
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    firstFrames.push(await page.evaluate(() => window.abilityCards.firstFrameMs()));
+    await page.close();
   }
+
+  // Every frame of the demo road, then the wheel held, a ride and a hit.
+  const {page} = await openPage(browser, pageUrl, kViewport);
+  await waitForState(page, 'the first frames', (s) => s.frame >= 10);
+  await page.evaluate(() => window.abilityCards.frameCosts());  // start-up frames left out
+  await playRoad(page, () => {});
+  await page.keyboard.down('Tab');
+  await sleep(kWheelHeldMs);
+  await page.keyboard.up('Tab');
+  await pressKeys(page, ['m', 'h']);
+  await sleep(500);
+  const costs = await page.evaluate(() => window.abilityCards.frameCosts());
+
+  const ms = (value) => `${value.toFixed(2)} ms`;
+  console.log(`page size            ${bytes.length} bytes (${(bytes.length / 1024).toFixed(0)} KiB), ` +
+              `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(0)} KiB)`);
+  console.log(`first frame          median ${ms(quantile(firstFrames, 0.5))}, worst ${ms(Math.max(...firstFrames))} ` +
+              `over ${kOpenings} openings`);
+  console.log(`frame cost           median ${ms(quantile(costs, 0.5))}, 99th percentile ${ms(quantile(costs, 0.99))}, ` +
+              `worst ${ms(Math.max(...costs))} over ` +
+              `${costs.length} frames of the demo road (a 60 fps frame: ${ms(kFrameBudgetMs)})`);
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+const pagePath = process.argv[2];
+if (!pagePath) {
+  console.error('usage: node bench/web_figures.js <index.html>');
+  process.exit(2);
+}
+runWithBrowser((browser) => measure(browser, pagePath));

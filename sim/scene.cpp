@@ -765,6 +765,10 @@ Scene buildScene(const World& world, int width, int height) {
     return scene;
 }
 
+void appendJsonNumber(std::string& out, double value) { appendNumber(out, value); }
+
+void appendJsonString(std::string& out, const std::string& text) { appendString(out, text); }
+
 std::string sceneToJson(const Scene& scene) {
     std::string out = "{\"width\":" + std::to_string(scene.width) + ",\"height\":" + std::to_string(scene.height) +
                       ",\"items\":[";

@@ -92,4 +92,10 @@ Scene buildScene(const World& world, int width, int height);
 // the face is "title" or "body".
 std::string sceneToJson(const Scene& scene);
 
+// The JSON of one number (not a number: 0) and of one string, appended to
+// `out` as sceneToJson writes them; the browser page writes its other JSON
+// with them too.
+void appendJsonNumber(std::string& out, double value);
+void appendJsonString(std::string& out, const std::string& text);
+
 }  // namespace sim

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "cards/cards.h"
@@ -114,38 +113,15 @@ std::string g_text;       // the text the last text-returning function returned
 
 // [SECTION] JSON
 
-void appendQuoted(std::string& out, const std::string& text) {
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
-void appendNumber(std::string& out, double value) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.6g", std::isfinite(value) ? value : 0.0);
-    out += number;
-}
-
 void appendField(std::string& out, const char* name) {
     if (out.back() != '{') out += ',';
-    appendQuoted(out, name);
+    sim::appendJsonString(out, name);
     out += ':';
 }
 
 void appendNumberField(std::string& out, const char* name, double value) {
     appendField(out, name);
-    appendNumber(out, value);
+    sim::appendJsonNumber(out, value);
 }
 
 void appendBoolField(std::string& out, const char* name, bool value) {
@@ -258,19 +234,19 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         const sim::World& w = g_page->world;
         appendNumberField(g_text, "frame", g_page->host.frame());
         appendField(g_text, "page");
-        appendQuoted(g_text, sim::pageShown(w));
+        sim::appendJsonString(g_text, sim::pageShown(w));
         appendNumberField(g_text, "money", w.money);
         appendNumberField(g_text, "draws", static_cast<double>(w.draws.size()));
         appendField(g_text, "tiers");
         for (int id = 0; id < kCatalogueSize; ++id) {
             g_text += id == 0 ? '[' : ',';
-            appendNumber(g_text, g_cardTier[id]);
+            sim::appendJsonNumber(g_text, g_cardTier[id]);
         }
         g_text += ']';
         appendField(g_text, "loadout");
         for (int slot = 0; slot < kLoadoutSlots; ++slot) {
             g_text += slot == 0 ? '[' : ',';
-            appendNumber(g_text, g_loadout[slot]);
+            sim::appendJsonNumber(g_text, g_loadout[slot]);
         }
         g_text += ']';
         appendField(g_text, "world");
@@ -279,7 +255,7 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         g_text += '[';
         for (size_t i = 0; i < w.errors.size(); ++i) {
             if (i > 0) g_text += ',';
-            appendQuoted(g_text, w.errors[i]);
+            sim::appendJsonString(g_text, w.errors[i]);
         }
         g_text += ']';
     }
@@ -309,11 +285,11 @@ EMSCRIPTEN_KEEPALIVE const char* ac_events_json() {
         if (g_text.size() > 1) g_text += ',';
         g_text += '{';
         appendField(g_text, "name");
-        appendQuoted(g_text, event.name);
+        sim::appendJsonString(g_text, event.name);
         appendField(g_text, "label");
-        appendQuoted(g_text, event.label);
+        sim::appendJsonString(g_text, event.label);
         appendField(g_text, "key");
-        appendQuoted(g_text, event.domKey);
+        sim::appendJsonString(g_text, event.domKey);
         g_text += '}';
     }
     g_text += ']';

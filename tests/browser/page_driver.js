@@ -5,6 +5,9 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 // [SECTION] Constants
@@ -84,6 +87,25 @@ async function launchBrowser(profile) {
   });
 }
 
+// Runs `play(browser)` in a browser with a fresh profile of its own, then
+// closes it; a failure is reported and the process exits with 1.
+function runWithBrowser(play) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'abilitycards-browser-'));
+  const run = async () => {
+    const browser = await launchBrowser(profile);
+    try {
+      await play(browser);
+    } finally {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    }
+  };
+  run().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+}
+
 // Opens the page and waits for its first frame; `problems` collects the
 // page's errors and anything it loads from elsewhere than the file itself.
 async function openPage(browser, pageUrl, viewport) {
@@ -115,5 +137,5 @@ async function playRoad(page, log) {
   }
 }
 
-module.exports = {kRoad, kStartMoney, kFocusFire, kFoolMeOnce, launchBrowser, openPage, owned, playRoad, pressKeys,
+module.exports = {kRoad, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser,
                   sleep, state, waitForState};
