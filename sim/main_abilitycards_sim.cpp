@@ -11,6 +11,7 @@
 // while running, 2 a bad scenario or bad arguments.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     // each screenshot.
     sim::GifWriter gif;
     std::string error;
+    std::error_code ignored;  // a folder that cannot be made shows as the file that cannot be written
+    std::filesystem::create_directories(std::filesystem::path(walkthroughPath).parent_path(), ignored);
     if (!sim::beginGif(gif, walkthroughPath, kWalkthroughWidth, kWalkthroughHeight, error)) {
         std::cerr << "abilitycards-sim: " << error << "\n";
         return 1;
