@@ -19,8 +19,9 @@
 #include "scene.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cards/cards.h"
@@ -590,10 +591,14 @@ void addGameWorld(Builder& b, const World& world, double width, double height) {
 
 // [SECTION] JSON
 
+// The shortest of 15 and 17 significant digits that reads back as the very
+// same double, so the canvas receives exactly what cairo paints.
 void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) value = 0;
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(value) ? value : 0.0);
-    out.append(buffer, result.ptr);
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out += buffer;
 }
 
 void appendString(std::string& out, const std::string& text) {
