@@ -49,50 +49,6 @@ struct Colour {
     double red, green, blue;  // 0..255
 };
 
-enum class Placeholder {
-    Background,
-    Line,
-    HighlightLeft,
-    HighlightRight,
-    HighlightTop,
-    HighlightBottom,
-    CardBack,
-    CardFrame,
-    Glint,
-    CornerBox,
-    IconCombat,
-    IconRecovery,
-    IconDefense,
-    Ink,
-    Tick,
-    Backdrop,
-};
-
-struct TexturePlaceholder {
-    const char* dictionary;
-    const char* texture;
-    Placeholder shape;
-};
-
-constexpr TexturePlaceholder kTexturePlaceholders[] = {
-    {"credits", "credit_background", Placeholder::Background},
-    {"pausemenu_textures", "pause_scroller_line_left", Placeholder::Line},
-    {"menu_textures", "crafting_highlight_l", Placeholder::HighlightLeft},
-    {"menu_textures", "crafting_highlight_r", Placeholder::HighlightRight},
-    {"menu_textures", "crafting_highlight_t", Placeholder::HighlightTop},
-    {"menu_textures", "crafting_highlight_b", Placeholder::HighlightBottom},
-    {"ability_cards", "ability_card_back", Placeholder::CardBack},
-    {"ability_cards", "ability_card_no_color", Placeholder::CardFrame},
-    {"ability_cards", "ability_card_glint", Placeholder::Glint},
-    {"ability_cards", "corner_bg", Placeholder::CornerBox},
-    {"ability_cards", "menu_icon_ability_combat", Placeholder::IconCombat},
-    {"ability_cards", "menu_icon_ability_recovery", Placeholder::IconRecovery},
-    {"ability_cards", "menu_icon_ability_defense", Placeholder::IconDefense},
-    {"generic_textures", "inkroller_1a", Placeholder::Ink},
-    {"generic_textures", "tick", Placeholder::Tick},
-    {"feeds", "help_text_bg", Placeholder::Backdrop},
-};
-
 // The card picture dictionaries and the colour of their panels.
 struct CardSet {
     const char* dictionary;
@@ -293,26 +249,18 @@ void addLine(Builder& b, const Sprite& p) {
 
 // One side of the selection frame: a bar along the outer edge of its box.
 struct HighlightBar {
-    Placeholder side;
     double alongRight, alongBottom;  // 1 when the bar hugs the right / bottom edge
     bool vertical;                   // a bar as tall as the box, else as wide
 };
 
-constexpr HighlightBar kHighlightBars[] = {
-    {Placeholder::HighlightLeft, 0, 0, true},
-    {Placeholder::HighlightRight, 1, 0, true},
-    {Placeholder::HighlightTop, 0, 0, false},
-    {Placeholder::HighlightBottom, 0, 1, false},
-};
+constexpr HighlightBar kLeftBar = {0, 0, true}, kRightBar = {1, 0, true};
+constexpr HighlightBar kTopBar = {0, 0, false}, kBottomBar = {0, 1, false};
 
-void addHighlight(Builder& b, const Sprite& p, Placeholder side) {
+void addHighlight(Builder& b, const Sprite& p, const HighlightBar& side) {
     double bar = kHighlightThickness * p.unit;
-    for (const HighlightBar& entry : kHighlightBars) {
-        if (entry.side != side) continue;
-        double width = entry.vertical ? bar : p.width, height = entry.vertical ? p.height : bar;
-        b.rect(p.x + entry.alongRight * (p.width - bar), p.y + entry.alongBottom * (p.height - bar), width, height);
-        b.fill(tinted(p, kWhite));
-    }
+    double width = side.vertical ? bar : p.width, height = side.vertical ? p.height : bar;
+    b.rect(p.x + side.alongRight * (p.width - bar), p.y + side.alongBottom * (p.height - bar), width, height);
+    b.fill(tinted(p, kWhite));
 }
 
 void addCardBack(Builder& b, const Sprite& p) {
@@ -347,28 +295,41 @@ void addGlint(Builder& b, const Sprite& p) {
     b.restore();
 }
 
-void addIcon(Builder& b, const Sprite& p, Placeholder icon) {
-    double cx = p.x + p.width / 2, cy = p.y + p.height / 2, r = std::fmin(p.width, p.height) * 0.42;
-    if (icon == Placeholder::IconCombat) {  // a crosshair
-        b.arc(cx, cy, r * 0.7, 0, 2 * kPi);
-        b.moveTo(cx - r, cy);
-        b.lineTo(cx + r, cy);
-        b.moveTo(cx, cy - r);
-        b.lineTo(cx, cy + r);
-        b.stroke(tinted(p, kWhite), std::fmax(1.5, r * 0.22));
-    } else if (icon == Placeholder::IconRecovery) {  // a cross
-        b.rect(cx - r * 0.28, cy - r, r * 0.56, 2 * r);
-        b.rect(cx - r, cy - r * 0.28, 2 * r, r * 0.56);
-        b.fill(tinted(p, kWhite));
-    } else {  // a shield
-        b.moveTo(cx - r * 0.8, cy - r * 0.8);
-        b.lineTo(cx + r * 0.8, cy - r * 0.8);
-        b.lineTo(cx + r * 0.8, cy);
-        b.curveTo(cx + r * 0.8, cy + r * 0.6, cx, cy + r, cx, cy + r);
-        b.curveTo(cx, cy + r, cx - r * 0.8, cy + r * 0.6, cx - r * 0.8, cy);
-        b.close();
-        b.fill(tinted(p, kWhite));
-    }
+// The three tab icons, in a box of their sprite's size.
+struct IconBox {
+    double cx, cy, r;  // centre and reach, pixels
+};
+
+IconBox iconBox(const Sprite& p) {
+    return {p.x + p.width / 2, p.y + p.height / 2, std::fmin(p.width, p.height) * 0.42};
+}
+
+void addCrosshair(Builder& b, const Sprite& p) {
+    auto [cx, cy, r] = iconBox(p);
+    b.arc(cx, cy, r * 0.7, 0, 2 * kPi);
+    b.moveTo(cx - r, cy);
+    b.lineTo(cx + r, cy);
+    b.moveTo(cx, cy - r);
+    b.lineTo(cx, cy + r);
+    b.stroke(tinted(p, kWhite), std::fmax(1.5, r * 0.22));
+}
+
+void addCross(Builder& b, const Sprite& p) {
+    auto [cx, cy, r] = iconBox(p);
+    b.rect(cx - r * 0.28, cy - r, r * 0.56, 2 * r);
+    b.rect(cx - r, cy - r * 0.28, 2 * r, r * 0.56);
+    b.fill(tinted(p, kWhite));
+}
+
+void addShield(Builder& b, const Sprite& p) {
+    auto [cx, cy, r] = iconBox(p);
+    b.moveTo(cx - r * 0.8, cy - r * 0.8);
+    b.lineTo(cx + r * 0.8, cy - r * 0.8);
+    b.lineTo(cx + r * 0.8, cy);
+    b.curveTo(cx + r * 0.8, cy + r * 0.6, cx, cy + r, cx, cy + r);
+    b.curveTo(cx, cy + r, cx - r * 0.8, cy + r * 0.6, cx - r * 0.8, cy);
+    b.close();
+    b.fill(tinted(p, kWhite));
 }
 
 void addTick(Builder& b, const Sprite& p) {
@@ -445,6 +406,33 @@ void addUnknown(Builder& b, const Sprite& p, const std::string& dictionary, cons
     b.restore();
 }
 
+// The placeholder of each known texture.
+struct TexturePlaceholder {
+    const char* dictionary;
+    const char* texture;
+    void (*add)(Builder& b, const Sprite& p);
+};
+
+constexpr TexturePlaceholder kTexturePlaceholders[] = {
+    {"credits", "credit_background", addBackground},
+    {"pausemenu_textures", "pause_scroller_line_left", addLine},
+    {"menu_textures", "crafting_highlight_l", [](Builder& b, const Sprite& p) { addHighlight(b, p, kLeftBar); }},
+    {"menu_textures", "crafting_highlight_r", [](Builder& b, const Sprite& p) { addHighlight(b, p, kRightBar); }},
+    {"menu_textures", "crafting_highlight_t", [](Builder& b, const Sprite& p) { addHighlight(b, p, kTopBar); }},
+    {"menu_textures", "crafting_highlight_b", [](Builder& b, const Sprite& p) { addHighlight(b, p, kBottomBar); }},
+    {"ability_cards", "ability_card_back", addCardBack},
+    {"ability_cards", "ability_card_no_color", [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, cardRadius(p)); }},
+    {"ability_cards", "ability_card_glint", addGlint},
+    {"ability_cards", "corner_bg", [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, 2.0 * p.unit); }},
+    {"ability_cards", "menu_icon_ability_combat", addCrosshair},
+    {"ability_cards", "menu_icon_ability_recovery", addCross},
+    {"ability_cards", "menu_icon_ability_defense", addShield},
+    {"generic_textures", "inkroller_1a",
+     [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, std::fmin(p.width, p.height) * 0.15); }},
+    {"generic_textures", "tick", addTick},
+    {"feeds", "help_text_bg", [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, 10.0 * p.unit); }},
+};
+
 void addSprite(Builder& b, const DrawItem& item, double width, double height) {
     Sprite p{0, 0, item.width * width, item.height * height, {}, 0, height / kReferenceHeight};
     p.tint[0] = item.red / 255.0;
@@ -460,24 +448,7 @@ void addSprite(Builder& b, const DrawItem& item, double width, double height) {
     bool drawn = false;
     for (const TexturePlaceholder& entry : kTexturePlaceholders) {
         if (item.dictionary != entry.dictionary || item.texture != entry.texture) continue;
-        switch (entry.shape) {
-            case Placeholder::Background: addBackground(b, p); break;
-            case Placeholder::Line: addLine(b, p); break;
-            case Placeholder::HighlightLeft:
-            case Placeholder::HighlightRight:
-            case Placeholder::HighlightTop:
-            case Placeholder::HighlightBottom: addHighlight(b, p, entry.shape); break;
-            case Placeholder::CardBack: addCardBack(b, p); break;
-            case Placeholder::CardFrame: addFilledRoundedBox(b, p, cardRadius(p)); break;
-            case Placeholder::Glint: addGlint(b, p); break;
-            case Placeholder::CornerBox: addFilledRoundedBox(b, p, 2.0 * p.unit); break;
-            case Placeholder::IconCombat:
-            case Placeholder::IconRecovery:
-            case Placeholder::IconDefense: addIcon(b, p, entry.shape); break;
-            case Placeholder::Ink: addFilledRoundedBox(b, p, std::fmin(p.width, p.height) * 0.15); break;
-            case Placeholder::Tick: addTick(b, p); break;
-            case Placeholder::Backdrop: addFilledRoundedBox(b, p, 10.0 * p.unit); break;
-        }
+        entry.add(b, p);
         drawn = true;
     }
     for (const CardSet& set : kCardSets) {
