@@ -39,11 +39,7 @@ struct Rgb {
     int red, green, blue;
 };
 
-struct Scene;
-
 Image renderFrame(const World& world, const RenderOptions& options);
-// Paints a scene as it is, at the scene's size.
-Image renderScene(const Scene& scene);
 Rgb pixelAt(const Image& image, int x, int y);
 
 // Renders the frame and writes it as a PNG file; false with a message on failure.

@@ -115,8 +115,6 @@ cairo_surface_t* paintSurface(const Scene& scene, cairo_status_t& status) {
     return surface;
 }
 
-}  // namespace
-
 // [SECTION] Images and files
 
 Image renderScene(const Scene& scene) {
@@ -141,6 +139,8 @@ Image renderScene(const Scene& scene) {
     cairo_surface_destroy(surface);
     return image;
 }
+
+}  // namespace
 
 Image renderFrame(const World& world, const RenderOptions& options) {
     return renderScene(buildScene(world, options.width, options.height));

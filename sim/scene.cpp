@@ -19,9 +19,9 @@
 #include "scene.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cards/cards.h"
@@ -47,50 +47,6 @@ constexpr double kCardPictureMargin = 0.06;    // clear margin around a card pic
 
 struct Colour {
     double red, green, blue;  // 0..255
-};
-
-enum class Placeholder {
-    Background,
-    Line,
-    HighlightLeft,
-    HighlightRight,
-    HighlightTop,
-    HighlightBottom,
-    CardBack,
-    CardFrame,
-    Glint,
-    CornerBox,
-    IconCombat,
-    IconRecovery,
-    IconDefense,
-    Ink,
-    Tick,
-    Backdrop,
-};
-
-struct TexturePlaceholder {
-    const char* dictionary;
-    const char* texture;
-    Placeholder shape;
-};
-
-constexpr TexturePlaceholder kTexturePlaceholders[] = {
-    {"credits", "credit_background", Placeholder::Background},
-    {"pausemenu_textures", "pause_scroller_line_left", Placeholder::Line},
-    {"menu_textures", "crafting_highlight_l", Placeholder::HighlightLeft},
-    {"menu_textures", "crafting_highlight_r", Placeholder::HighlightRight},
-    {"menu_textures", "crafting_highlight_t", Placeholder::HighlightTop},
-    {"menu_textures", "crafting_highlight_b", Placeholder::HighlightBottom},
-    {"ability_cards", "ability_card_back", Placeholder::CardBack},
-    {"ability_cards", "ability_card_no_color", Placeholder::CardFrame},
-    {"ability_cards", "ability_card_glint", Placeholder::Glint},
-    {"ability_cards", "corner_bg", Placeholder::CornerBox},
-    {"ability_cards", "menu_icon_ability_combat", Placeholder::IconCombat},
-    {"ability_cards", "menu_icon_ability_recovery", Placeholder::IconRecovery},
-    {"ability_cards", "menu_icon_ability_defense", Placeholder::IconDefense},
-    {"generic_textures", "inkroller_1a", Placeholder::Ink},
-    {"generic_textures", "tick", Placeholder::Tick},
-    {"feeds", "help_text_bg", Placeholder::Backdrop},
 };
 
 // The card picture dictionaries and the colour of their panels.
@@ -293,26 +249,18 @@ void addLine(Builder& b, const Sprite& p) {
 
 // One side of the selection frame: a bar along the outer edge of its box.
 struct HighlightBar {
-    Placeholder side;
     double alongRight, alongBottom;  // 1 when the bar hugs the right / bottom edge
     bool vertical;                   // a bar as tall as the box, else as wide
 };
 
-constexpr HighlightBar kHighlightBars[] = {
-    {Placeholder::HighlightLeft, 0, 0, true},
-    {Placeholder::HighlightRight, 1, 0, true},
-    {Placeholder::HighlightTop, 0, 0, false},
-    {Placeholder::HighlightBottom, 0, 1, false},
-};
+constexpr HighlightBar kLeftBar = {0, 0, true}, kRightBar = {1, 0, true};
+constexpr HighlightBar kTopBar = {0, 0, false}, kBottomBar = {0, 1, false};
 
-void addHighlight(Builder& b, const Sprite& p, Placeholder side) {
+void addHighlight(Builder& b, const Sprite& p, const HighlightBar& side) {
     double bar = kHighlightThickness * p.unit;
-    for (const HighlightBar& entry : kHighlightBars) {
-        if (entry.side != side) continue;
-        double width = entry.vertical ? bar : p.width, height = entry.vertical ? p.height : bar;
-        b.rect(p.x + entry.alongRight * (p.width - bar), p.y + entry.alongBottom * (p.height - bar), width, height);
-        b.fill(tinted(p, kWhite));
-    }
+    double width = side.vertical ? bar : p.width, height = side.vertical ? p.height : bar;
+    b.rect(p.x + side.alongRight * (p.width - bar), p.y + side.alongBottom * (p.height - bar), width, height);
+    b.fill(tinted(p, kWhite));
 }
 
 void addCardBack(Builder& b, const Sprite& p) {
@@ -347,28 +295,41 @@ void addGlint(Builder& b, const Sprite& p) {
     b.restore();
 }
 
-void addIcon(Builder& b, const Sprite& p, Placeholder icon) {
-    double cx = p.x + p.width / 2, cy = p.y + p.height / 2, r = std::fmin(p.width, p.height) * 0.42;
-    if (icon == Placeholder::IconCombat) {  // a crosshair
-        b.arc(cx, cy, r * 0.7, 0, 2 * kPi);
-        b.moveTo(cx - r, cy);
-        b.lineTo(cx + r, cy);
-        b.moveTo(cx, cy - r);
-        b.lineTo(cx, cy + r);
-        b.stroke(tinted(p, kWhite), std::fmax(1.5, r * 0.22));
-    } else if (icon == Placeholder::IconRecovery) {  // a cross
-        b.rect(cx - r * 0.28, cy - r, r * 0.56, 2 * r);
-        b.rect(cx - r, cy - r * 0.28, 2 * r, r * 0.56);
-        b.fill(tinted(p, kWhite));
-    } else {  // a shield
-        b.moveTo(cx - r * 0.8, cy - r * 0.8);
-        b.lineTo(cx + r * 0.8, cy - r * 0.8);
-        b.lineTo(cx + r * 0.8, cy);
-        b.curveTo(cx + r * 0.8, cy + r * 0.6, cx, cy + r, cx, cy + r);
-        b.curveTo(cx, cy + r, cx - r * 0.8, cy + r * 0.6, cx - r * 0.8, cy);
-        b.close();
-        b.fill(tinted(p, kWhite));
-    }
+// The three tab icons, in a box of their sprite's size.
+struct IconBox {
+    double cx, cy, r;  // centre and reach, pixels
+};
+
+IconBox iconBox(const Sprite& p) {
+    return {p.x + p.width / 2, p.y + p.height / 2, std::fmin(p.width, p.height) * 0.42};
+}
+
+void addCrosshair(Builder& b, const Sprite& p) {
+    auto [cx, cy, r] = iconBox(p);
+    b.arc(cx, cy, r * 0.7, 0, 2 * kPi);
+    b.moveTo(cx - r, cy);
+    b.lineTo(cx + r, cy);
+    b.moveTo(cx, cy - r);
+    b.lineTo(cx, cy + r);
+    b.stroke(tinted(p, kWhite), std::fmax(1.5, r * 0.22));
+}
+
+void addCross(Builder& b, const Sprite& p) {
+    auto [cx, cy, r] = iconBox(p);
+    b.rect(cx - r * 0.28, cy - r, r * 0.56, 2 * r);
+    b.rect(cx - r, cy - r * 0.28, 2 * r, r * 0.56);
+    b.fill(tinted(p, kWhite));
+}
+
+void addShield(Builder& b, const Sprite& p) {
+    auto [cx, cy, r] = iconBox(p);
+    b.moveTo(cx - r * 0.8, cy - r * 0.8);
+    b.lineTo(cx + r * 0.8, cy - r * 0.8);
+    b.lineTo(cx + r * 0.8, cy);
+    b.curveTo(cx + r * 0.8, cy + r * 0.6, cx, cy + r, cx, cy + r);
+    b.curveTo(cx, cy + r, cx - r * 0.8, cy + r * 0.6, cx - r * 0.8, cy);
+    b.close();
+    b.fill(tinted(p, kWhite));
 }
 
 void addTick(Builder& b, const Sprite& p) {
@@ -445,6 +406,33 @@ void addUnknown(Builder& b, const Sprite& p, const std::string& dictionary, cons
     b.restore();
 }
 
+// The placeholder of each known texture.
+struct TexturePlaceholder {
+    const char* dictionary;
+    const char* texture;
+    void (*add)(Builder& b, const Sprite& p);
+};
+
+constexpr TexturePlaceholder kTexturePlaceholders[] = {
+    {"credits", "credit_background", addBackground},
+    {"pausemenu_textures", "pause_scroller_line_left", addLine},
+    {"menu_textures", "crafting_highlight_l", [](Builder& b, const Sprite& p) { addHighlight(b, p, kLeftBar); }},
+    {"menu_textures", "crafting_highlight_r", [](Builder& b, const Sprite& p) { addHighlight(b, p, kRightBar); }},
+    {"menu_textures", "crafting_highlight_t", [](Builder& b, const Sprite& p) { addHighlight(b, p, kTopBar); }},
+    {"menu_textures", "crafting_highlight_b", [](Builder& b, const Sprite& p) { addHighlight(b, p, kBottomBar); }},
+    {"ability_cards", "ability_card_back", addCardBack},
+    {"ability_cards", "ability_card_no_color", [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, cardRadius(p)); }},
+    {"ability_cards", "ability_card_glint", addGlint},
+    {"ability_cards", "corner_bg", [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, 2.0 * p.unit); }},
+    {"ability_cards", "menu_icon_ability_combat", addCrosshair},
+    {"ability_cards", "menu_icon_ability_recovery", addCross},
+    {"ability_cards", "menu_icon_ability_defense", addShield},
+    {"generic_textures", "inkroller_1a",
+     [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, std::fmin(p.width, p.height) * 0.15); }},
+    {"generic_textures", "tick", addTick},
+    {"feeds", "help_text_bg", [](Builder& b, const Sprite& p) { addFilledRoundedBox(b, p, 10.0 * p.unit); }},
+};
+
 void addSprite(Builder& b, const DrawItem& item, double width, double height) {
     Sprite p{0, 0, item.width * width, item.height * height, {}, 0, height / kReferenceHeight};
     p.tint[0] = item.red / 255.0;
@@ -460,24 +448,7 @@ void addSprite(Builder& b, const DrawItem& item, double width, double height) {
     bool drawn = false;
     for (const TexturePlaceholder& entry : kTexturePlaceholders) {
         if (item.dictionary != entry.dictionary || item.texture != entry.texture) continue;
-        switch (entry.shape) {
-            case Placeholder::Background: addBackground(b, p); break;
-            case Placeholder::Line: addLine(b, p); break;
-            case Placeholder::HighlightLeft:
-            case Placeholder::HighlightRight:
-            case Placeholder::HighlightTop:
-            case Placeholder::HighlightBottom: addHighlight(b, p, entry.shape); break;
-            case Placeholder::CardBack: addCardBack(b, p); break;
-            case Placeholder::CardFrame: addFilledRoundedBox(b, p, cardRadius(p)); break;
-            case Placeholder::Glint: addGlint(b, p); break;
-            case Placeholder::CornerBox: addFilledRoundedBox(b, p, 2.0 * p.unit); break;
-            case Placeholder::IconCombat:
-            case Placeholder::IconRecovery:
-            case Placeholder::IconDefense: addIcon(b, p, entry.shape); break;
-            case Placeholder::Ink: addFilledRoundedBox(b, p, std::fmin(p.width, p.height) * 0.15); break;
-            case Placeholder::Tick: addTick(b, p); break;
-            case Placeholder::Backdrop: addFilledRoundedBox(b, p, 10.0 * p.unit); break;
-        }
+        entry.add(b, p);
         drawn = true;
     }
     for (const CardSet& set : kCardSets) {
@@ -591,38 +562,37 @@ void addGameWorld(Builder& b, const World& world, double width, double height) {
 
 // [SECTION] JSON
 
+// The shortest of 15 and 17 significant digits that reads back as the very
+// same double, so the canvas receives exactly what cairo paints.
 void appendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) value = 0.0;
-#if defined(__cpp_lib_to_chars)
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-#else
-    // Emscripten's C++ library has no to_chars for doubles, and its printf
-    // would take most of a frame for a scene's numbers: fixed point to a
-    // millionth, finer than any pixel, colour or angle of a scene.
+    if (!std::isfinite(value)) value = 0;
+#ifdef __EMSCRIPTEN__
+    // In the browser page printf and strtod would take most of a frame for a
+    // scene's numbers: fixed point to a millionth there, finer than any
+    // pixel, colour or angle of a scene.
     constexpr long long kMillionths = 1000000;
-    if (std::fabs(value) >= 1e12) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-        out += buffer;
+    if (std::fabs(value) < 1e12) {
+        long long scaled = std::llround(value * static_cast<double>(kMillionths));
+        if (scaled < 0) {
+            out += '-';
+            scaled = -scaled;
+        }
+        out += std::to_string(scaled / kMillionths);
+        long long fraction = scaled % kMillionths;
+        if (fraction == 0) return;
+        char digits[6];
+        for (int at = 5; at >= 0; --at, fraction /= 10) digits[at] = static_cast<char>('0' + fraction % 10);
+        size_t length = 6;
+        while (digits[length - 1] == '0') --length;
+        out += '.';
+        out.append(digits, length);
         return;
     }
-    long long scaled = std::llround(value * static_cast<double>(kMillionths));
-    if (scaled < 0) {
-        out += '-';
-        scaled = -scaled;
-    }
-    out += std::to_string(scaled / kMillionths);
-    long long fraction = scaled % kMillionths;
-    if (fraction == 0) return;
-    char digits[6];
-    for (int at = 5; at >= 0; --at, fraction /= 10) digits[at] = static_cast<char>('0' + fraction % 10);
-    size_t length = 6;
-    while (digits[length - 1] == '0') --length;
-    out += '.';
-    out.append(digits, length);
 #endif
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out += buffer;
 }
 
 void appendString(std::string& out, const std::string& text) {
