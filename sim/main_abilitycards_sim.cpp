@@ -76,9 +76,6 @@ int main(int argc, char** argv) {
     }
     if (scenarioPath.empty()) return usage("no scenario file given");
 
-#ifdef __EMSCRIPTEN__
-    screenshots = false;  // no cairo in the WebAssembly build: it plays and checks, the Linux build draws
-#endif
     if (screenshots)
         options.screenshot = [render](const sim::World& world, const std::string& path, std::string& error) {
             return sim::writeFramePng(world, path, render, error);

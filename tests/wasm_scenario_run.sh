@@ -17,7 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 cd "$root"
 "$native" scenarios/demo.scenario --no-screenshots --verbose --out "$scratch/native" >"$scratch/native.log"
-node "$wasm" scenarios/demo.scenario --no-screenshots --verbose --out /out >"$scratch/wasm.log"
+node "$wasm" scenarios/demo.scenario >"$scratch/wasm.log"
 
 frames=$(grep -c '^frame ' "$scratch/native.log" || true)
 if [ "$frames" -lt 100 ]; then
