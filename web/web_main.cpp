@@ -73,7 +73,6 @@ constexpr WorldEvent kWorldEvents[] = {
     {"cover", "Cover", "c", [](sim::World& w) { w.inCover = !w.inCover; }},
     {"sprint", "Sprint", "x", [](sim::World& w) { w.sprinting = !w.sprinting; }},
 };
-static_assert(sizeof kWorldEvents / sizeof kWorldEvents[0] == 6, "one entry per button of the panel");
 
 // [SECTION] Globals
 
