@@ -5,7 +5,7 @@
 // window.abilityCards to tests and tools:
 //
 //   await abilityCards.ready;          // the first frame has run
-//   abilityCards.state();              // {frame, page, money, tiers, loadout, world, errors}
+//   abilityCards.state();              // {frame, page, money, draws, tiers, loadout, world, errors}
 //   abilityCards.event('hit');         // as the "Take a hit" button
 //
 // Emscripten puts this file before its own code in the page's one script.
