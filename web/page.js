@@ -74,6 +74,7 @@ var acPage = {
   frameCosts: [],         // ms of game frame + painting, per frame
   storing: false,         // an IndexedDB store is under way
   storeAgain: false,      // and the folder changed since it began
+  afterStore: [],         // what to call once the folder is stored
   shownValues: {},        // field -> text the panel shows
   panelCells: {},         // field -> the cell that shows it
   lastMoney: -1,
@@ -93,13 +94,18 @@ window.abilityCards = {
 
 // [SECTION] The game's folder in IndexedDB
 
+// Stores the game's folder in IndexedDB, then calls `then` (if any). One
+// store at a time: a change during a store is stored right after it.
 function storeGameFolder(then) {
+  if (then) acPage.afterStore.push(then);
   if (acPage.storing) { acPage.storeAgain = true; return; }
   acPage.storing = true;
   FS.syncfs(false, function () {
     acPage.storing = false;
-    if (acPage.storeAgain) { acPage.storeAgain = false; storeGameFolder(then); return; }
-    if (then) then();
+    if (acPage.storeAgain) { acPage.storeAgain = false; storeGameFolder(null); return; }
+    var calls = acPage.afterStore;
+    acPage.afterStore = [];
+    calls.forEach(function (call) { call(); });
   });
 }
 
@@ -121,7 +127,6 @@ function startOver() {
   });
   try { window.localStorage.removeItem(kMoneyStorageKey); } catch (e) { /* storage refused */ }
   acPage.started = false;  // no frame may save again before the reload
-  acPage.storing = false;
   storeGameFolder(function () { window.location.reload(); });
 }
 
