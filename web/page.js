@@ -78,6 +78,7 @@ var acPage = {
   shownValues: {},        // field -> text the panel shows
   panelCells: {},         // field -> the cell that shows it
   lastMoney: -1,
+  lastScene: '',          // the scene's JSON as last painted
   canvas: null,
   context: null
 };
@@ -226,15 +227,15 @@ function updatePanel(world) {
 // [SECTION] Frames
 
 // The canvas's backing store follows its size on the screen, so the scene is
-// laid out for the pixels it lands on.
+// laid out for the pixels it lands on. True when the size changed.
 function fitCanvas() {
   var canvas = acPage.canvas, ratio = window.devicePixelRatio || 1;
   var width = Math.max(16, Math.round(canvas.clientWidth * ratio));
   var height = Math.max(16, Math.round(canvas.clientHeight * ratio));
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
+  if (canvas.width === width && canvas.height === height) return false;
+  canvas.width = width;  // which also clears it
+  canvas.height = height;
+  return true;
 }
 
 function frame(now) {
@@ -243,9 +244,11 @@ function frame(now) {
   acPage.lastFrameTime = now;
   var costStart = performance.now();
   _ac_frame(elapsed);
-  fitCanvas();
-  var scene = JSON.parse(UTF8ToString(_ac_scene_json(acPage.canvas.width, acPage.canvas.height)));
-  paintScene(acPage.context, scene);
+  var resized = fitCanvas();
+  // A frame that looks as the last one did is not painted again.
+  var scene = UTF8ToString(_ac_scene_json(acPage.canvas.width, acPage.canvas.height));
+  if (resized || scene !== acPage.lastScene) paintScene(acPage.context, JSON.parse(scene));
+  acPage.lastScene = scene;
   var cost = performance.now() - costStart;
   if (acPage.frameCosts.length < kFrameCostsKept) acPage.frameCosts.push(cost);
 
