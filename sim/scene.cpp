@@ -21,7 +21,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cards/cards.h"
@@ -562,37 +561,30 @@ void addGameWorld(Builder& b, const World& world, double width, double height) {
 
 // [SECTION] JSON
 
-// The shortest of 15 and 17 significant digits that reads back as the very
-// same double, so the canvas receives exactly what cairo paints.
+// Numbers go out to a ten-thousandth (of a pixel, of a colour channel, of a
+// radian): far below what a painter can show, and quick to write, as the
+// page writes a scene every frame. Trailing zeros are left off ("12.5", "0").
+constexpr long long kJsonSteps = 10000;  // steps per unit: four decimals
+constexpr double kJsonLargest = 1e12;    // larger magnitudes are written as this
+
 void appendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0;
-#ifdef __EMSCRIPTEN__
-    // In the browser page printf and strtod would take most of a frame for a
-    // scene's numbers: fixed point to a millionth there, finer than any
-    // pixel, colour or angle of a scene.
-    constexpr long long kMillionths = 1000000;
-    if (std::fabs(value) < 1e12) {
-        long long scaled = std::llround(value * static_cast<double>(kMillionths));
-        if (scaled < 0) {
-            out += '-';
-            scaled = -scaled;
-        }
-        out += std::to_string(scaled / kMillionths);
-        long long fraction = scaled % kMillionths;
-        if (fraction == 0) return;
-        char digits[6];
-        for (int at = 5; at >= 0; --at, fraction /= 10) digits[at] = static_cast<char>('0' + fraction % 10);
-        size_t length = 6;
-        while (digits[length - 1] == '0') --length;
-        out += '.';
-        out.append(digits, length);
-        return;
+    value = std::fmax(-kJsonLargest, std::fmin(kJsonLargest, value));
+    long long steps = std::llround(value * kJsonSteps);
+    if (steps < 0) out += '-';
+    unsigned long long magnitude = static_cast<unsigned long long>(steps < 0 ? -steps : steps);
+    unsigned long long whole = magnitude / kJsonSteps, fraction = magnitude % kJsonSteps;
+    char digits[24];
+    int count = 0;
+    do digits[count++] = static_cast<char>('0' + whole % 10);
+    while ((whole /= 10) != 0);
+    while (count > 0) out += digits[--count];
+    if (fraction == 0) return;
+    out += '.';
+    for (unsigned long long place = kJsonSteps / 10; fraction != 0; place /= 10) {
+        out += static_cast<char>('0' + fraction / place);
+        fraction %= place;
     }
-#endif
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    out += buffer;
 }
 
 void appendString(std::string& out, const std::string& text) {

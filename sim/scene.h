@@ -89,7 +89,7 @@ Scene buildScene(const World& world, int width, int height);
 // ["N", cx, cy, r, from, to] (ArcNegative), ["Z"]; a colour is
 // [red, green, blue, alpha], 0..1; a gradient is
 // {"x0", "y0", "x1", "y1", "stops": [[offset, red, green, blue, alpha], ...]};
-// the face is "title" or "body".
+// the face is "title" or "body". Numbers carry four decimals at most.
 std::string sceneToJson(const Scene& scene);
 
 // The JSON of one number (not a number: 0) and of one string, appended to

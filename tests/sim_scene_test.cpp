@@ -1,6 +1,6 @@
 // The preview's scene and its two painters. Along the demo road, the canvas
-// painter's input (the scene as JSON) carries exactly the primitives the
-// cairo painter paints, and the canvas painter paints each of them with
+// painter's input (the scene as JSON) carries the primitives the cairo
+// painter paints, field by field to the ten-thousandth it writes numbers in, and the canvas painter paints each of them with
 // sound values; the scene measures texts as the fonts themselves do; and the
 // prompt bar shows a glyph for every control the plug-in puts in it.
 #include <gtest/gtest.h>
@@ -186,32 +186,35 @@ sim::Scene sceneFromJson(const Json& json) {
     return scene;
 }
 
-// Every field a painter reads for the item's kind, as text, exactly.
+// Every field a painter reads for the item's kind, as text; numbers in
+// ten-thousandths, as the JSON carries them.
 std::string describe(const sim::ScenePrimitive& item) {
     using Kind = sim::ScenePrimitive::Kind;
     std::ostringstream out;
-    out.precision(17);
-    auto colour = [&](const sim::SceneColour& c) { out << " rgba(" << c.red << "," << c.green << "," << c.blue << "," << c.alpha << ")"; };
+    auto n = [](double value) { return std::llround(value * 10000); };
+    auto colour = [&](const sim::SceneColour& c) {
+        out << " rgba(" << n(c.red) << "," << n(c.green) << "," << n(c.blue) << "," << n(c.alpha) << ")";
+    };
     out << kKindNames[static_cast<int>(item.kind)];
     for (const sim::PathStep& s : item.path) {
         out << " " << static_cast<int>(s.op);
-        for (double v : s.v) out << "," << v;
+        for (double v : s.v) out << "," << n(v);
     }
     if (item.kind == Kind::Fill || item.kind == Kind::Stroke) {
         if (item.gradient.empty()) colour(item.colour);
-        out << " gradient " << item.x0 << "," << item.y0 << "," << item.x1 << "," << item.y1;
+        out << " gradient " << n(item.x0) << "," << n(item.y0) << "," << n(item.x1) << "," << n(item.y1);
         for (const sim::GradientStop& stop : item.gradient) {
-            out << " @" << stop.offset;
+            out << " @" << n(stop.offset);
             colour(stop.colour);
         }
     }
-    if (item.kind == Kind::Stroke) out << " width " << item.lineWidth << (item.roundCap ? " round" : " butt");
+    if (item.kind == Kind::Stroke) out << " width " << n(item.lineWidth) << (item.roundCap ? " round" : " butt");
     if (item.kind == Kind::Text) {
-        out << " '" << item.text << "' " << static_cast<int>(item.face) << " " << item.sizeX << "x" << item.sizeY
-            << " at " << item.x << "," << item.y << " long " << item.width;
+        out << " '" << item.text << "' " << static_cast<int>(item.face) << " " << n(item.sizeX) << "x" << n(item.sizeY)
+            << " at " << n(item.x) << "," << n(item.y) << " long " << n(item.width);
         colour(item.colour);
     }
-    if (item.kind == Kind::Transform) out << " to " << item.x << "," << item.y << " turn " << item.rotation;
+    if (item.kind == Kind::Transform) out << " to " << n(item.x) << "," << n(item.y) << " turn " << n(item.rotation);
     return out.str();
 }
 
@@ -251,7 +254,7 @@ const DemoFrames& demoFrames() {
 
 // [SECTION] Tests
 
-TEST(SimSceneTest, TheCanvasReceivesExactlyThePrimitivesTheCairoPainterPaints) {
+TEST(SimSceneTest, TheCanvasReceivesThePrimitivesTheCairoPainterPaints) {
     const DemoFrames& demo = demoFrames();
     ASSERT_GE(demo.scenes.size(), 10u);
     std::set<std::string> kindsSeen;
