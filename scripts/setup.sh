@@ -17,6 +17,10 @@ case "${1:-all}" in
   web) want=(cmake make emscripten) ;;
 esac
 
+# The browser test's driver comes from npm: Debian's, unless a Node with its
+# own npm is already there.
+if [ "${1:-all}" = all ] && ! command -v npm >/dev/null; then want+=(npm); fi
+
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
