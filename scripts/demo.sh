@@ -2,12 +2,13 @@
 # Builds the shippable plug-in (dist/AbilityCards.asi) and the simulator,
 # then plays the demo scenario (scenarios/demo.scenario) against the plug-in
 # in the simulated world and writes its pictures, one per page of the menu,
-# into out/demo/ (or the folder given). Run as root on a fresh Debian
-# machine: it installs what it needs first.
+# and the animated walkthrough of every frame (walkthrough.gif) into
+# out/demo/ (or the folder given). Run as root on a fresh Debian machine: it
+# installs what it needs first.
 #
-#   bash scripts/demo.sh                 # pictures in out/demo/
-#   bash scripts/demo.sh my-folder       # pictures in my-folder/
-#   bash scripts/demo.sh --update-docs   # also refresh docs/images/ (the README's pictures)
+#   bash scripts/demo.sh                 # pictures and walkthrough.gif in out/demo/
+#   bash scripts/demo.sh my-folder       # the same in my-folder/
+#   bash scripts/demo.sh --update-docs   # also refresh docs/images/ (the README's pictures and walkthrough)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -29,12 +30,13 @@ cmake -S "$root" -B "$build" -DABILITYCARDS_WINDOWS=OFF -DCMAKE_BUILD_TYPE=Relea
 cmake --build "$build" --target abilitycards-sim -j "$(nproc)"
 
 rm -rf "$out"
-"$build/abilitycards-sim" "$root/scenarios/demo.scenario" --out "$out"
-echo "demo pictures: $out (per-frame summary: $out/summary.txt, the saved file: $out/game/Cards.dat)"
+"$build/abilitycards-sim" "$root/scenarios/demo.scenario" --out "$out" --walkthrough "$out/walkthrough.gif"
+echo "demo pictures: $out (per-frame summary: $out/summary.txt, the saved file: $out/game/Cards.dat," \
+  "the walkthrough: $out/walkthrough.gif)"
 
 if [ "$update_docs" = 1 ]; then
   mkdir -p "$root/docs/images"
   rm -f "$root"/docs/images/*.png
-  cp "$out"/*.png "$root/docs/images/"
+  cp "$out"/*.png "$out/walkthrough.gif" "$root/docs/images/"
   echo "copied the pictures to $root/docs/images"
 fi

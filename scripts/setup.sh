@@ -7,13 +7,19 @@ want=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
       clang libclang-rt-14-dev
       libcairo2-dev fonts-dejavu-core pkg-config
-      wine wine64 xxd python3)
+      wine wine64 xxd python3
+      emscripten chromium)
 case "${1:-all}" in
   dll) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
   release) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3) ;;
   demo) want=(cmake make g++ pkg-config libcairo2-dev fonts-dejavu-core
               g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
+  web) want=(cmake make emscripten) ;;
 esac
+
+# The browser test's driver comes from npm: Debian's, unless a Node with its
+# own npm is already there.
+if [ "${1:-all}" = all ] && ! command -v npm >/dev/null; then want+=(npm); fi
 
 missing=()
 for p in "${want[@]}"; do
@@ -22,6 +28,12 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get update -qq -o DPkg::Lock::Timeout=600
+  apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The browser test's driver (puppeteer-core, no browser of its own: it drives
+# Debian's chromium), at the versions package-lock.json pins.
+if [ "${1:-all}" = all ] && [ -f "$(dirname "$0")/../package-lock.json" ]; then
+  (cd "$(dirname "$0")/.." && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything (the Linux build, the Windows DLL and its test host) and
-# runs every test with ctest. Run as root on a fresh Debian machine: it
+# Builds everything (the Linux build, the Windows DLL and its test host, the
+# web page and the WebAssembly scenario runner) and runs every test with
+# ctest, the web page's in Debian's chromium among them. Run as root on a fresh Debian machine: it
 # installs what is missing first.
 #
 # Then, in builds of their own:
 #   0. AbilityCards.asi and the release archive again, from a copy of the
 #      sources in another folder: the same bytes as the first build
 #      (scripts/check-reproducible.sh);
-#   1. the per-frame benchmarks (table of the cases, for the log);
+#   1. the per-frame benchmarks (table of the cases, for the log), and the
+#      web page's figures (bench/web_figures.js);
 #   2. the "Cards.dat" fuzz target (clang, libFuzzer with ASan and UBSan),
 #      fuzzed for FUZZ_SECONDS (60) from the seed corpus in fuzz/corpus;
 #   3. the whole test suite again under AddressSanitizer and
@@ -33,11 +35,15 @@ if [ -x "$build/bench/abilitycards_bench" ]; then
   echo "== per-frame benchmarks"
   "$build/bench/abilitycards_bench" --benchmark_min_time=0.1 | tail -n 12
 fi
+if [ -f "$build/wasm/web/index.html" ] && [ -d "$root/node_modules/puppeteer-core" ]; then
+  echo "== the web page's figures"
+  node "$root/bench/web_figures.js" "$build/wasm/web/index.html"
+fi
 
 # [SECTION] Fuzzing "Cards.dat"
 fuzz_build="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DABILITYCARDS_FUZZ=ON -DABILITYCARDS_WINDOWS=OFF >/dev/null
+      -DCMAKE_CXX_COMPILER=clang++ -DABILITYCARDS_FUZZ=ON -DABILITYCARDS_WINDOWS=OFF -DABILITYCARDS_WEB=OFF >/dev/null
 cmake --build "$fuzz_build" --target cards_fuzz -j "$jobs"
 echo "== fuzzing Cards.dat for ${FUZZ_SECONDS:-60} s"
 fuzz_inputs=$(mktemp -d)
@@ -54,7 +60,7 @@ tail -n 12 "$fuzz_log"
 # [SECTION] The test suite under AddressSanitizer and UndefinedBehaviorSanitizer
 sanitize_build="$root/build-sanitize"
 cmake -S "$root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DABILITYCARDS_SANITIZE=ON \
-      -DABILITYCARDS_WINDOWS=OFF >/dev/null
+      -DABILITYCARDS_WINDOWS=OFF -DABILITYCARDS_WEB=OFF >/dev/null
 cmake --build "$sanitize_build" --target unit_tests -j "$jobs"
 echo "== the test suite under ASan and UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -59,6 +59,69 @@ void fiberDestroy(Fiber* fiber) {
 
 }  // namespace sim
 
+#elif defined(__EMSCRIPTEN__)
+// WebAssembly has no stack switch of its own: Emscripten's fibers unwind the
+// side being left into a buffer and rewind the other (Asyncify; the build
+// links with -sASYNCIFY). Each side needs such a buffer besides its C stack;
+// it holds the frames between the switch and the outermost call from
+// JavaScript, a few calls deep on both sides here.
+#include <emscripten/fiber.h>
+
+namespace sim {
+
+constexpr size_t kUnwindBufferBytes = 64 * 1024;  // Asyncify's saved frames, per side
+
+struct Fiber {
+    emscripten_fiber_t context;
+    emscripten_fiber_t resumer;
+    void* stack = nullptr;
+    void (*entry)(void*) = nullptr;
+    void* arg = nullptr;
+    alignas(16) unsigned char unwind[kUnwindBufferBytes];
+    alignas(16) unsigned char resumerUnwind[kUnwindBufferBytes];
+};
+
+static Fiber* g_running = nullptr;  // the fiber running now, nullptr on the host side (one thread)
+
+static void fiberStart(void* param) {
+    Fiber* fiber = static_cast<Fiber*>(param);
+    fiber->entry(fiber->arg);
+    for (;;) fiberYield();  // the entry never returns; stay parked if it does
+}
+
+Fiber* fiberCreate(void (*entry)(void*), void* arg, size_t stackSize) {
+    Fiber* fiber = new Fiber;
+    fiber->entry = entry;
+    fiber->arg = arg;
+    fiber->stack = std::malloc(stackSize);
+    emscripten_fiber_init(&fiber->context, fiberStart, fiber, fiber->stack, stackSize, fiber->unwind,
+                          sizeof fiber->unwind);
+    return fiber;
+}
+
+void fiberResume(Fiber* fiber) {
+    Fiber* previous = g_running;
+    g_running = fiber;
+    emscripten_fiber_init_from_current_context(&fiber->resumer, fiber->resumerUnwind, sizeof fiber->resumerUnwind);
+    emscripten_fiber_swap(&fiber->resumer, &fiber->context);
+    g_running = previous;
+}
+
+void fiberYield() {
+    Fiber* fiber = g_running;
+    emscripten_fiber_swap(&fiber->context, &fiber->resumer);
+}
+
+bool onFiber() { return g_running != nullptr; }
+
+void fiberDestroy(Fiber* fiber) {
+    if (!fiber) return;
+    std::free(fiber->stack);
+    delete fiber;
+}
+
+}  // namespace sim
+
 #else
 // A fiber switch here never enters the kernel: on x86-64 it is the few
 // instructions of switchStacks below, elsewhere swapcontext. (swapcontext

@@ -1,7 +1,7 @@
 // A minimal fiber for the substitute hosts: the plug-in's script runs on it,
 // and scriptWait switches back to the host, which resumes it next frame.
-// Windows fibers on Windows; elsewhere a user-mode stack switch (x86-64)
-// or ucontext.
+// Windows fibers on Windows, Emscripten's fibers in WebAssembly; elsewhere a
+// user-mode stack switch (x86-64) or ucontext.
 #pragma once
 
 #include <cstddef>

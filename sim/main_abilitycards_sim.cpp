@@ -3,10 +3,13 @@
 // (summary.txt) and the game's folder (game/, with "Cards.dat") into the
 // output folder. With --frame-text it also writes each such frame as text
 // (sim/frame_text.h), <name>.txt in the folder given: that is how the golden
-// files of tests/golden/ are made (scripts/update-goldens.sh).
+// files of tests/golden/ are made (scripts/update-goldens.sh). On request it
+// also writes an animated GIF of every frame, which lingers on each
+// screenshot (the README's walkthrough).
 //
 //   abilitycards-sim scenarios/demo.scenario --out demo-pictures
 //   abilitycards-sim scenarios/demo.scenario --no-screenshots --frame-text tests/golden/demo
+//   abilitycards-sim scenarios/demo.scenario --walkthrough walkthrough.gif
 //
 // Exit status: 0 every expectation met, 1 a failed expectation or an error
 // while running, 2 a bad scenario or bad arguments.
@@ -18,20 +21,26 @@
 #include <string>
 
 #include "frame_text.h"
+#include "gif.h"
 #include "render.h"
 #include "scenario.h"
 
 namespace {
 
 constexpr const char* kDefaultOutDir = "abilitycards-sim-out";
+constexpr int kWalkthroughWidth = 960;       // pixels; half the pictures' size keeps the file small
+constexpr int kWalkthroughHeight = 540;
+constexpr int kWalkthroughFrameTime = 8;     // hundredths of a second a game frame shows
+constexpr int kWalkthroughScreenshotTime = 150;  // hundredths of a second more on a screenshot
 
 constexpr const char* kUsage =
     "usage: abilitycards-sim <scenario file> [--out <folder>] [--no-screenshots] [--size <width>x<height>] "
-    "[--frame-text <folder>] [--verbose]\n"
+    "[--frame-text <folder>] [--walkthrough <file.gif>] [--verbose]\n"
     "  --out <folder>      pictures, summary.txt and the game's folder (default abilitycards-sim-out)\n"
     "  --no-screenshots    play the scenario without writing pictures\n"
     "  --size WxH          picture size in pixels (default 1920x1080)\n"
     "  --frame-text <dir>  also write each screenshot's frame as text, <dir>/<name>.txt\n"
+    "  --walkthrough <gif> also write every frame into an animated GIF (960x540)\n"
     "  --verbose           also print the per-frame summary\n";
 
 int usage(const char* problem) {
@@ -48,6 +57,7 @@ int main(int argc, char** argv) {
     sim::RenderOptions render;
     bool screenshots = true;
     std::string frameTextDir;
+    std::string walkthroughPath;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -57,6 +67,8 @@ int main(int argc, char** argv) {
             screenshots = false;
         } else if (arg == "--frame-text" && i + 1 < argc) {
             frameTextDir = argv[++i];
+        } else if (arg == "--walkthrough" && i + 1 < argc) {
+            walkthroughPath = argv[++i];
         } else if (arg == "--verbose") {
             options.echoSummary = true;
         } else if (arg == "--size" && i + 1 < argc) {
@@ -93,5 +105,36 @@ int main(int argc, char** argv) {
             }
             return !screenshots || sim::writeFramePng(world, path, render, error);
         };
-    return sim::runScenarioFile(scenarioPath, options, std::cout);
+    if (walkthroughPath.empty()) return sim::runScenarioFile(scenarioPath, options, std::cout);
+
+    // The walkthrough: every frame as the game paces it, and a pause on
+    // each screenshot.
+    sim::GifWriter gif;
+    std::string error;
+    std::error_code ignored;  // a folder that cannot be made shows as the file that cannot be written
+    std::filesystem::create_directories(std::filesystem::path(walkthroughPath).parent_path(), ignored);
+    if (!sim::beginGif(gif, walkthroughPath, kWalkthroughWidth, kWalkthroughHeight, error)) {
+        std::cerr << "abilitycards-sim: " << error << "\n";
+        return 1;
+    }
+    sim::Image lastFrame;
+    sim::RenderOptions walkthroughSize;
+    walkthroughSize.width = kWalkthroughWidth;
+    walkthroughSize.height = kWalkthroughHeight;
+    options.onFrame = [&](const sim::World& world) {
+        lastFrame = sim::renderFrame(world, walkthroughSize);
+        sim::addGifFrame(gif, lastFrame, kWalkthroughFrameTime);
+    };
+    sim::ScreenshotWriter picture = options.screenshot;
+    options.screenshot = [&](const sim::World& world, const std::string& path, std::string& failure) {
+        sim::addGifFrame(gif, lastFrame, kWalkthroughScreenshotTime);
+        return !picture || picture(world, path, failure);
+    };
+    int status = sim::runScenarioFile(scenarioPath, options, std::cout);
+    if (!sim::endGif(gif, error)) {
+        std::cerr << "abilitycards-sim: " << error << "\n";
+        return status ? status : 1;
+    }
+    std::cout << "walkthrough: " << walkthroughPath << "\n";
+    return status;
 }

@@ -7,8 +7,9 @@
 // use real fonts (a bold serif for the title face, a sans for the body face),
 // without their markup tags.
 //
-// Linux only (cairo); the portable scenario runner takes it as a
-// ScreenshotWriter.
+// What the picture shows is decided by the portable scene (scene.h); this is
+// its cairo painter. Linux only (cairo); the portable scenario runner takes
+// it as a ScreenshotWriter.
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,6 @@ constexpr int kSavedValueCount = 44;       // "Cards.dat": 40 tiers, then 4 slot
 constexpr int kSavedTierCount = 40;
 constexpr int kLoadoutSlotCount = 4;
 constexpr float kMultiplierTolerance = 1e-4f;
-constexpr float kBesideVendor = 1.5f;      // units between the vendor and the player placed "at vendor"
 constexpr const char* kSaveFileName = "Cards.dat";
 constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";
 constexpr const char* kSummaryFileName = "summary.txt";
@@ -465,6 +464,7 @@ void abortRun(Run& run, const ScenarioAction& action, const std::string& message
 bool runFrame(Run& run, const ScenarioAction& action) {
     run.host.runFrames(1);
     ++run.result.frames;
+    if (run.options.onFrame) run.options.onFrame(run.world);
     if (run.summary.is_open() || run.options.echoSummary) {
         std::string line = frameSummary(run.world);
         if (run.summary.is_open()) run.summary << line << "\n";

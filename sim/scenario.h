@@ -115,6 +115,9 @@ struct ScenarioOptions {
     // after the last one (a Windows runner loads and unloads the DLL here).
     std::function<void(Host&)> onStart;
     std::function<void(Host&)> onFinish;
+    // Called after every frame with the world as the frame left it (the
+    // walkthrough animation paints each one).
+    std::function<void(const World&)> onFrame;
 };
 
 struct ScenarioResult {

@@ -70,6 +70,7 @@ constexpr float kMaxStamina = 100.0f;        // stamina reading when rested
 constexpr float kMaxDeadEye = 100.0f;        // a full Dead Eye meter
 constexpr float kHorseMaxHealth = 100.0f;
 constexpr int32_t kDefaultHitDamage = 10;    // health a hit takes unless the scenario says otherwise
+constexpr float kBesideVendor = 1.5f;        // units between the vendor and a player standing beside her
 
 // The vendor's model, whose peds "target vendor" looks for.
 constexpr const char* kVendorModelName = "CS_MP_TRAVELLINGSALESWOMAN";

@@ -149,11 +149,26 @@ bool replaceFile(const char* source, const char* target) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no renameat2, and nothing but this program
+// writes in it: the name is looked up, then the file renamed.
+static int renameNoReplace(const char* source, const char* target) {
+    struct stat info;
+    if (lstat(target, &info) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return std::rename(source, target) == 0 ? 0 : errno;
+}
+#else
+static int renameNoReplace(const char* source, const char* target) {
+    return renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+#endif
+
 // Where the file system cannot rename without replacing (renameat2 refused),
 // a second link is made, which never replaces either, and the old name goes.
 FileRename renameWithoutReplacing(const char* source, const char* target) {
     int error = injectedError("renameWithoutReplacing", source);
-    if (!error && renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) != 0) error = errno;
+    if (!error) error = renameNoReplace(source, target);
     if (error == EINVAL || error == ENOSYS) {
         error = link(source, target) == 0 ? 0 : errno;
         if (!error) unlink(source);  // if this fails, the bytes are under both names

@@ -1,0 +1,70 @@
+// The web page's figures, for the README: its size (the one file, and
+// gzipped), the time from opening it to its first painted frame, and what a
+// frame costs in the page (the plug-in and the world's frame, the scene
+// built and sent to JavaScript, the canvas painted) over the demo road,
+// against the 16.7 ms of a 60 fps frame. Measured in Debian's chromium
+// (headless, software painting) on this machine; not a test.
+//
+//   node bench/web_figures.js dist/web/index.html
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const url = require('node:url');
+const zlib = require('node:zlib');
+const {openPage, playRoad, pressKeys, runWithBrowser, sleep, waitForState} =
+    require('../tests/browser/page_driver.js');
+
+// [SECTION] Constants
+
+const kOpenings = 5;                              // page openings timed for the first frame
+const kViewport = {width: 1280, height: 720};     // the canvas is then about 960x540
+const kWheelHeldMs = 600;                         // the weapon wheel held after the road
+const kFrameBudgetMs = 1000 / 60;
+
+// The value below which `share` of the values lie (0.5: the median).
+function quantile(values, share) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
+}
+
+async function measure(browser, pagePath) {
+  const bytes = fs.readFileSync(pagePath);
+  const gzipped = zlib.gzipSync(bytes, {level: 9}).length;
+  const pageUrl = url.pathToFileURL(path.resolve(pagePath)).href;
+  // Time to the first frame: performance.now() counts from the opening.
+  const firstFrames = [];
+  for (let i = 0; i < kOpenings; ++i) {
+    const {page} = await openPage(browser, pageUrl, kViewport);
+    firstFrames.push(await page.evaluate(() => window.abilityCards.firstFrameMs()));
+    await page.close();
+  }
+
+  // Every frame of the demo road, then the wheel held, a ride and a hit.
+  const {page} = await openPage(browser, pageUrl, kViewport);
+  await waitForState(page, 'the first frames', (s) => s.frame >= 10);
+  await page.evaluate(() => window.abilityCards.frameCosts());  // start-up frames left out
+  await playRoad(page, () => {});
+  await page.keyboard.down('Tab');
+  await sleep(kWheelHeldMs);
+  await page.keyboard.up('Tab');
+  await pressKeys(page, ['m', 'h']);
+  await sleep(500);
+  const costs = await page.evaluate(() => window.abilityCards.frameCosts());
+
+  const ms = (value) => `${value.toFixed(2)} ms`;
+  console.log(`page size            ${bytes.length} bytes (${(bytes.length / 1024).toFixed(0)} KiB), ` +
+              `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(0)} KiB)`);
+  console.log(`first frame          median ${ms(quantile(firstFrames, 0.5))}, worst ${ms(Math.max(...firstFrames))} ` +
+              `over ${kOpenings} openings`);
+  console.log(`frame cost           median ${ms(quantile(costs, 0.5))}, 99th percentile ${ms(quantile(costs, 0.99))}, ` +
+              `worst ${ms(Math.max(...costs))} over ` +
+              `${costs.length} frames of the demo road (a 60 fps frame: ${ms(kFrameBudgetMs)})`);
+}
+
+const pagePath = process.argv[2];
+if (!pagePath) {
+  console.error('usage: node bench/web_figures.js <index.html>');
+  process.exit(2);
+}
+runWithBrowser((browser) => measure(browser, pagePath));
