@@ -33,7 +33,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The browser test's driver (puppeteer-core, no browser of its own: it drives
-# Debian's chromium), at the versions package-lock.json pins.
-if [ "${1:-all}" = all ] && [ -f "$(dirname "$0")/../package-lock.json" ]; then
-  (cd "$(dirname "$0")/.." && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+# Debian's chromium), at the versions package-lock.json pins; installed again
+# only when the lock file differs from the one last installed.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-all}" = all ] && [ -f "$root/package-lock.json" ] &&
+   ! cmp -s "$root/package-lock.json" "$root/node_modules/.installed-package-lock.json"; then
+  (cd "$root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+     cp package-lock.json node_modules/.installed-package-lock.json)
 fi
