@@ -269,6 +269,7 @@ function frame(now) {
 function startPage() {
   acPage.canvas = document.getElementById('screen');
   acPage.context = acPage.canvas.getContext('2d');
+  paintSceneLoadFonts(acPage.context);
   setUpPanel();
   setUpInput(JSON.parse(UTF8ToString(_ac_control_keys_json())), JSON.parse(UTF8ToString(_ac_events_json())));
   _ac_start(storedMoney());
