@@ -260,6 +260,9 @@ function frame(now) {
     acPage.firstFrameMs = performance.now();
     acPage.readyResolve();
     acPage.readyResolve = null;
+    // The texts' fonts are loaded right after the first frame: before the
+    // first menu page needs them, without holding up the opening.
+    window.setTimeout(function () { paintSceneLoadFonts(acPage.context); }, 0);
   }
   window.requestAnimationFrame(frame);
 }
@@ -269,7 +272,6 @@ function frame(now) {
 function startPage() {
   acPage.canvas = document.getElementById('screen');
   acPage.context = acPage.canvas.getContext('2d');
-  paintSceneLoadFonts(acPage.context);
   setUpPanel();
   setUpInput(JSON.parse(UTF8ToString(_ac_control_keys_json())), JSON.parse(UTF8ToString(_ac_events_json())));
   _ac_start(storedMoney());

@@ -8,7 +8,7 @@
 //   paintScene(canvas.getContext("2d"), JSON.parse(sceneJson));
 //
 // A plain script (no modules): it defines the global paintScene, and
-// paintSceneLoadFonts for the page to call once before its first frame.
+// paintSceneLoadFonts for the page to call once, early.
 
 // [SECTION] Paths and paints
 
@@ -54,7 +54,8 @@ function paintSceneFont(face) {
 }
 
 // Loads both faces before a frame needs them, so that the first text painted
-// does not pay for it (about 15 ms); the page calls it while starting.
+// does not pay for it (15 ms or more); the page calls it once, when it has
+// painted its first frame.
 function paintSceneLoadFonts(ctx) {
   for (const face in kSceneFonts) {
     ctx.font = paintSceneFont(face);
