@@ -43,7 +43,7 @@ function paintSceneStyle(ctx, item) {
 
 const kSceneFonts = { title: "bold {size}px serif", body: "{size}px sans-serif" };
 // Every text is set in one size per face and scaled to its own: the browser
-// loads a font for each size it is asked for (1 to 10 ms in software, the
+// loads a font for each size it is asked for (1 to 15 ms in software, the
 // most of a menu page's first frame, and the cards' texts grow through many
 // sizes as they turn), while a scaled text costs no more than a plain one.
 // The context's scale keeps the glyphs rendered at the size they land at.
