@@ -260,6 +260,9 @@ function frame(now) {
     acPage.firstFrameMs = performance.now();
     acPage.readyResolve();
     acPage.readyResolve = null;
+    // The texts' fonts are loaded right after the first frame: before the
+    // first menu page needs them, without holding up the opening.
+    window.setTimeout(function () { paintSceneLoadFonts(acPage.context); }, 0);
   }
   window.requestAnimationFrame(frame);
 }

@@ -7,7 +7,8 @@
 //
 //   paintScene(canvas.getContext("2d"), JSON.parse(sceneJson));
 //
-// A plain script (no modules): it defines the one global paintScene.
+// A plain script (no modules): it defines the global paintScene, and
+// paintSceneLoadFonts for the page to call once, early.
 
 // [SECTION] Paths and paints
 
@@ -41,17 +42,37 @@ function paintSceneStyle(ctx, item) {
 // [SECTION] Texts
 
 const kSceneFonts = { title: "bold {size}px serif", body: "{size}px sans-serif" };
+// Every text is set in one size per face and scaled to its own: the browser
+// loads a font for each size it is asked for (1 to 15 ms in software, the
+// most of a menu page's first frame, and the cards' texts grow through many
+// sizes as they turn), while a scaled text costs no more than a plain one.
+// The context's scale keeps the glyphs rendered at the size they land at.
+const kSceneTextSetSize = 64;  // pixels
+
+function paintSceneFont(face) {
+  return kSceneFonts[face].replace("{size}", kSceneTextSetSize);
+}
+
+// Loads both faces before a frame needs them, so that the first text painted
+// does not pay for it (15 ms or more); the page calls it once, when it has
+// painted its first frame.
+function paintSceneLoadFonts(ctx) {
+  for (const face in kSceneFonts) {
+    ctx.font = paintSceneFont(face);
+    ctx.measureText("Ability Cards $0123456789");
+  }
+}
 
 // One line, its baseline from (x, y), sizeY pixels tall, stretched or
 // narrowed to the width the scene measured with its own faces, so that it
 // ends where the scene says whatever font the browser picked.
 function paintSceneText(ctx, item) {
-  ctx.font = kSceneFonts[item.face].replace("{size}", item.sizeY);
+  ctx.font = paintSceneFont(item.face);
   const measured = ctx.measureText(item.text).width;
-  if (!(measured > 0) || !(item.width > 0)) return;
+  if (!(measured > 0) || !(item.width > 0) || !(item.sizeY > 0)) return;
   ctx.save();
   ctx.translate(item.x, item.y);
-  ctx.scale(item.width / measured, 1);
+  ctx.scale(item.width / measured, item.sizeY / kSceneTextSetSize);
   ctx.textBaseline = "alphabetic";
   ctx.textAlign = "left";
   ctx.fillStyle = paintSceneColour(item.colour);
