@@ -640,13 +640,9 @@ bool play(Run& run, const ScenarioAction& a) {
                 return true;
             }
             if (a.subject == "vendor") {
-                WorldPed* vendor = findPed(w, findVendorPed(w));
-                if (!vendor) {
-                    abortRun(run, a, "there is no vendor yet (her model loads during start-up: wait first)");
-                    return false;
-                }
-                player->x = vendor->x + kBesideVendor, player->y = vendor->y, player->z = vendor->z;
-                return true;
+                if (placePlayerBesideVendor(w)) return true;
+                abortRun(run, a, "there is no vendor yet (her model loads during start-up: wait first)");
+                return false;
             }
             if (w.propSets.empty()) {
                 abortRun(run, a, "there is no camp yet (it is set up during start-up: wait first)");
@@ -667,10 +663,7 @@ bool play(Run& run, const ScenarioAction& a) {
             }
             return true;
         case ActionKind::DeadEye: w.deadEyeActive = a.flag; return true;
-        case ActionKind::Hit:
-            w.damageRecord = true;
-            player->health = std::max(0.0f, player->health - static_cast<float>(a.value));
-            return true;
+        case ActionKind::Hit: hitPlayer(w, a.value); return true;
         case ActionKind::Mount: w.mounted = a.flag; return true;
         case ActionKind::Wheel: w.wheelOpen = a.flag; return true;
         case ActionKind::Set: findProperty(a.subject)->apply(w, a); return true;

@@ -10,6 +10,7 @@
 //   [SECTION] Queries
 #include "world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -629,12 +630,31 @@ WorldPed* findPed(World& world, int32_t handle) {
     return found == world.peds.end() ? nullptr : &found->second;
 }
 
+const WorldPed* findPed(const World& world, int32_t handle) {
+    auto found = world.peds.find(handle);
+    return found == world.peds.end() ? nullptr : &found->second;
+}
+
 int32_t findVendorPed(const World& world) {
     uint32_t model = nameHash(kVendorModelName);
     int32_t vendor = 0;
     for (const auto& entry : world.peds)
         if (entry.second.model == model) vendor = entry.first;  // handles grow: the last is the newest
     return vendor;
+}
+
+void hitPlayer(World& world, int32_t damage) {
+    world.damageRecord = true;
+    if (WorldPed* player = findPed(world, world.playerPed))
+        player->health = std::max(0.0f, player->health - static_cast<float>(damage));
+}
+
+bool placePlayerBesideVendor(World& world) {
+    const WorldPed* vendor = findPed(world, findVendorPed(world));
+    WorldPed* player = findPed(world, world.playerPed);
+    if (!vendor || !player) return false;
+    player->x = vendor->x + kBesideVendor, player->y = vendor->y, player->z = vendor->z;
+    return true;
 }
 
 std::string stripMarkup(const std::string& markup) {

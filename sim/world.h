@@ -228,8 +228,18 @@ void attachWorld(World& world, Host& host);
 void beginWorldFrame(World& world, int frame);
 
 WorldPed* findPed(World& world, int32_t handle);
+const WorldPed* findPed(const World& world, int32_t handle);
 // The most recently created ped of the vendor's model, 0 when there is none.
 int32_t findVendorPed(const World& world);
+
+// [SECTION] Events: what the player's world does between two frames
+
+// A hit on the player: the damage record that the plug-in reads, and the
+// health it takes.
+void hitPlayer(World& world, int32_t damage);
+// Places the player kBesideVendor east of the vendor; false while she does
+// not exist yet (her model loads during the first frames).
+bool placePlayerBesideVendor(World& world);
 
 // The text of a markup string without its tags ("<FONT ...>Back</FONT>" -> "Back").
 std::string stripMarkup(const std::string& markup);

@@ -59,14 +59,8 @@ struct WorldEvent {
     void (*apply)(sim::World& world);
 };
 
-void takeHit(sim::World& w) {
-    w.damageRecord = true;
-    if (sim::WorldPed* player = sim::findPed(w, w.playerPed))
-        player->health = std::max(0.0f, player->health - static_cast<float>(sim::kDefaultHitDamage));
-}
-
 constexpr WorldEvent kWorldEvents[] = {
-    {"hit", "Take a hit", "h", takeHit},
+    {"hit", "Take a hit", "h", [](sim::World& w) { sim::hitPlayer(w, sim::kDefaultHitDamage); }},
     {"shoot", "Land a hit", "j", [](sim::World& w) { w.nextShooting = true; }},
     {"mount", "Mount", "m", [](sim::World& w) { w.mounted = !w.mounted; }},
     {"deadeye", "Dead Eye", "v", [](sim::World& w) { w.deadEyeActive = !w.deadEyeActive; }},
@@ -130,12 +124,8 @@ void appendBoolField(std::string& out, const char* name, bool value) {
 
 // The values the panel shows: what the cards act on.
 void appendWorldValues(std::string& out, const sim::World& w) {
-    auto pedOf = [&w](int32_t handle) -> const sim::WorldPed* {
-        auto found = w.peds.find(handle);
-        return found == w.peds.end() ? nullptr : &found->second;
-    };
-    const sim::WorldPed* player = pedOf(w.playerPed);
-    const sim::WorldPed* horse = pedOf(w.playerHorse);
+    const sim::WorldPed* player = sim::findPed(w, w.playerPed);
+    const sim::WorldPed* horse = sim::findPed(w, w.playerHorse);
     out += '{';
     appendNumberField(out, "money", w.money);
     appendNumberField(out, "health", player ? player->health : 0.0f);
@@ -157,12 +147,8 @@ void appendWorldValues(std::string& out, const sim::World& w) {
 void faceVendor(Page& page) {
     sim::World& w = page.world;
     int32_t vendorHandle = sim::findVendorPed(w);
-    if (vendorHandle == 0 || vendorHandle == page.vendorFaced) return;
-    sim::WorldPed* vendor = sim::findPed(w, vendorHandle);
-    sim::WorldPed* player = sim::findPed(w, w.playerPed);
-    if (!vendor || !player) return;
-    player->x = vendor->x + sim::kBesideVendor, player->y = vendor->y, player->z = vendor->z;
-    player->heading = kFacingVendorDegrees;
+    if (vendorHandle == 0 || vendorHandle == page.vendorFaced || !sim::placePlayerBesideVendor(w)) return;
+    sim::findPed(w, w.playerPed)->heading = kFacingVendorDegrees;
     w.targetPed = vendorHandle;
     page.vendorFaced = vendorHandle;
 }
