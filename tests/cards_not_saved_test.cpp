@@ -25,11 +25,6 @@ const char* const kKeptAsideNames[] = {"Cards.dat.bad",  "Cards.dat.bad2", "Card
 
 const std::string kDamaged = "0 2 0 x";  // loads tier 2 for card 1, then stops at the letter
 
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
 const std::string kAllZeros = repeat("0 ", kValues);
 
 // "Cards.dat" for the given tiers and no loadout.

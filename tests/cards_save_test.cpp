@@ -34,12 +34,6 @@ void setCollection(const Values& values) {
 
 using CardsTest = PluginTest;
 
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
 const std::string kAllZeros = repeat("0 ", kValues);
 
 // A full collection: tiers of every kind, a Dead Eye card and three passive cards.

@@ -33,6 +33,13 @@ inline std::string saveText(const CardTier (&tiers)[kCatalogueSize], const CardI
 // "Cards.dat" as the plug-in writes it for the collection as it is now.
 inline std::string collectionText() { return saveText(g_cardTier, g_loadout); }
 
+// `text` written `times` times over.
+inline std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 class PluginTest : public ::testing::Test {
 protected:
     sim::Host host;
