@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "controls.h"
 #include "world.h"
 
 namespace sim {
@@ -19,13 +20,6 @@ namespace {
 // [SECTION] Constants
 
 constexpr int kDecimals = 5;  // of a position, size, scale or rotation
-
-// The controls the plug-in binds its prompts to, by name: a prompt line
-// names its control rather than the control's hash.
-constexpr const char* kPromptControls[] = {
-    "INPUT_SHOP_SELL",       "INPUT_GAME_MENU_TAB_RIGHT", "INPUT_GAME_MENU_TAB_LEFT", "INPUT_FRONTEND_ACCEPT",
-    "INPUT_JUMP",            "INPUT_SHOP_BUY",            "INPUT_FRONTEND_CANCEL",
-};
 
 constexpr const char* kModeNames[] = {"none", "A", "B"};  // by PromptMode
 static_assert(sizeof kModeNames / sizeof kModeNames[0] == static_cast<int>(PromptMode::B) + 1,
@@ -63,9 +57,11 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
+// A prompt line names its control (from the prompt bar's table of controls)
+// rather than the control's hash.
 std::string controlName(uint32_t hash) {
-    for (const char* name : kPromptControls)
-        if (nameHash(name) == hash) return name;
+    for (const ControlKey& key : kControlKeys)
+        if (nameHash(key.control) == hash) return key.control;
     char text[24];
     std::snprintf(text, sizeof text, "control 0x%08X", hash);
     return text;
