@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (the Linux build, the Windows DLL and its test host, the
 # web page and the WebAssembly scenario runner) and runs every test with
-# ctest, the web page's in Debian's chromium among them. Run as root on a fresh Debian machine: it
-# installs what is missing first.
+# ctest, the web page's in Debian's chromium among them. Run as root on a
+# fresh Debian machine: it installs what is missing first.
 #
 # Then, in builds of their own:
 #   0. AbilityCards.asi and the release archive again, from a copy of the
