@@ -10,7 +10,14 @@
 //      taken multiplier, and the panel shows it;
 //   4. screenshots at 1280x720 and 1920x1080 (for the README), written to
 //      the output folder;
-//   5. "Start over" empties the collection and gives the first money back.
+//   5. "Start over" empties the collection, gives the first money back and
+//      leaves no file the save code may write (the kept-aside names too);
+//   6. a reload at once, and 100, 400 and 900 ms after a purchase keeps the
+//      card and its price, or neither;
+//   7. one tab plays: a second tab opened beside it shows so and ignores the
+//      keys; purchases in each with a "Play here" between them; a tab that
+//      was taken over runs no frames; a fresh tab holds every card whose
+//      price was paid, and nothing else was charged.
 //
 //   node tests/browser/page_test.js <index.html> <output folder>
 //
@@ -29,6 +36,48 @@ const {kStartMoney, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBr
 
 const kAutosaveWaitMs = 2500;     // the autosave writes "Cards.dat" within a second or two
 const kViewports = [{width: 1280, height: 720}, {width: 1920, height: 1080}];
+const kReloadDelaysMs = [0, 100, 400, 900];  // from a purchase seen to the reload
+const kDeadEyeCards = [1, 2, 3, 4, 5, 6];    // CardIds, the Dead Eye list's one row left to right
+// Names the save code may leave, written before "Start over" (and stored).
+const kLeftoverFiles = ['Cards.dat.tmp', 'Cards.dat.bad', 'Cards.dat.bad2', 'Cards.dat.bad9'];
+
+// [SECTION] Steps
+
+// The page after a load: its first frames ran.
+async function afterLoad(page, say) {
+  await page.evaluate(() => window.abilityCards.ready);
+  return waitForState(page, say, (s) => s.frame >= 10);
+}
+
+// Opens the vendor's menu and the Dead Eye list. G is pressed again until the
+// menu opens: the vendor is targeted only once she stands in the world.
+async function openDeadEyeList(page, say) {
+  for (let tries = 0; (await state(page)).page !== 'ABILITY LOADOUT'; ++tries) {
+    assert.ok(tries < 20, `${say}: G never opened the menu`);
+    await pressKeys(page, ['g']);
+  }
+  await pressKeys(page, ['Enter']);
+  await waitForState(page, `${say}: the Dead Eye list`, (s) => s.page === 'DEAD EYE ABILITIES');
+}
+
+// Buys the first Dead Eye card not owned yet on the open list; returns the
+// card, its price and the state after the purchase.
+async function buyDeadEyeCard(page, say) {
+  const before = await state(page);
+  const column = kDeadEyeCards.findIndex((id) => before.tiers[id] === 0);
+  assert.ok(column >= 0, `${say}: a Dead Eye card left to buy`);
+  const card = kDeadEyeCards[column];
+  await pressKeys(page, Array(column).fill('ArrowRight').concat(['Enter']));
+  const after = await waitForState(page, `${say}: card ${card} bought`, (s) => s.tiers[card] === 1);
+  const price = before.money - after.money;
+  assert.ok(price > 0, `${say}: card ${card} was charged`);
+  return {card, price, after};
+}
+
+// The folder's files, as the page's file system has them.
+async function gameFiles(page) {
+  return page.evaluate(() => FS.readdir('/game').filter((name) => name !== '.' && name !== '..').sort());
+}
 
 // Keys pressed so far left the page where it was: not scrolled, the focus
 // not moved off the page's body.
@@ -106,17 +155,108 @@ async function playThePage(browser, pageUrl, outDir) {
     console.log(`ok  screenshot ${file} (canvas ${Math.round(box.width)}x${Math.round(box.height)})`);
   }
 
-  // 5. "Start over".
+  // 5. "Start over", with files the save code may leave stored in the folder.
+  await page.evaluate((names) => new Promise((resolve, reject) => {
+    names.forEach((name) => FS.writeFile('/game/' + name, 'left over'));
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), kLeftoverFiles);
   await Promise.all([page.waitForNavigation(), page.click('#start-over')]);
-  await page.evaluate(() => window.abilityCards.ready);
-  s = await waitForState(page, 'the page after "Start over"', (s) => s.frame >= 10);
+  s = await afterLoad(page, 'the page after "Start over"');
   assert.ok(s.tiers.every((tier) => tier === 0), '"Start over" emptied the collection');
   assert.deepEqual(s.loadout, [0, 0, 0, 0]);
   assert.equal(s.money, kStartMoney, '"Start over" gave the first money back');
-  console.log('ok  "Start over" emptied the collection');
+  const left = (await gameFiles(page)).filter((name) => name !== 'Cards.dat' && name !== 'Money.txt');
+  assert.deepEqual(left, [], '"Start over" removed every file the save code may leave');
+  console.log('ok  "Start over" emptied the collection and the folder');
+
+  // 6. Reloads soon after a purchase: the card and its price, or neither.
+  for (const delayMs of kReloadDelaysMs) {
+    const say = `a reload ${delayMs} ms after a purchase`;
+    await openDeadEyeList(page, say);
+    const before = await state(page);
+    const {card, price} = await buyDeadEyeCard(page, say);
+    await sleep(delayMs);
+    await page.reload();
+    s = await afterLoad(page, `${say}: the reloaded page`);
+    const kept = s.tiers[card] === 1;
+    assert.deepEqual(s.tiers.map((tier, id) => (id === card ? 0 : tier)), before.tiers.map((tier, id) => (id === card ? 0 : tier)),
+                     `${say}: the other cards stayed`);
+    assert.equal(s.money, kept ? before.money - price : before.money,
+                 `${say}: card ${card} ${kept ? 'kept' : 'gone'}, so its price must be ${kept ? 'paid' : 'back'}`);
+    console.log(`ok  ${say}: card ${card} ${kept ? 'and its price kept' : 'and its price both gone'}, $${s.money / 100}`);
+  }
+
+  // 7. Two tabs: one plays.
+  await playInTwoTabs(browser, pageUrl, page, outDir);
 
   assert.deepEqual(problems, [], 'the page raised errors or loaded something');
   console.log('browser test passed');
+}
+
+async function playInTwoTabs(browser, pageUrl, first, outDir) {
+  const start = await state(first);
+  assert.equal(start.active, true, 'the open tab plays');
+  const {page: second, problems} = await openPage(browser, pageUrl, kViewports[0]);
+  let s = await state(second);
+  assert.equal(s.active, false, 'a second tab does not play while the first does');
+  assert.equal(await second.$eval('#elsewhere', (note) => note.hidden), false, 'the second tab says so');
+  const file = path.join(outDir, 'page-elsewhere-1280x720.png');
+  await second.screenshot({path: file});
+  console.log(`ok  a second tab shows that the page plays in another (${file})`);
+
+  // Keys in the tab that does not play reach no game.
+  await pressKeys(second, ['g', 'Enter', 'ArrowRight', 'Enter']);
+  s = await state(second);
+  assert.equal(s.frame, undefined, 'the second tab ran no frame');
+  assert.equal((await state(first)).page, '', 'the keys of the second tab did not reach the first');
+  console.log('ok  the tab that does not play ignores the keys');
+
+  // A purchase, "Play here" at once, a purchase, "Play here" back, a purchase.
+  const bought = new Map();  // CardId -> price
+  const buyIn = async (page, say) => {
+    await page.bringToFront();
+    await openDeadEyeList(page, say);
+    const {card, price, after} = await buyDeadEyeCard(page, say);
+    bought.set(card, price);
+    console.log(`ok  ${say}: card ${card} for $${price / 100}, $${after.money / 100} left`);
+    return after;
+  };
+  const takeOver = async (to, from, say) => {
+    await to.bringToFront();
+    await to.evaluate(() => window.abilityCards.takeOver());
+    const [taking, left] = [await state(to), await state(from)];
+    assert.equal(taking.active, true, `${say}: the tab plays`);
+    assert.equal(left.active, false, `${say}: the other tab stopped`);
+    await from.bringToFront();
+    await pressKeys(from, ['Escape']);
+    await to.bringToFront();
+    await sleep(200);
+    assert.equal((await state(from)).frame, left.frame, `${say}: the tab taken over runs no frames`);
+    console.log(`ok  ${say}: it plays, owned ${owned(taking)}, $${taking.money / 100}; the other tab stopped`);
+    return taking;
+  };
+  let held = await buyIn(first, 'a purchase in the first tab');
+  s = await takeOver(second, first, '"Play here" in the second tab');
+  assert.deepEqual(s.tiers, held.tiers, 'the second tab holds the first tab\'s purchase');
+  assert.equal(s.money, held.money, 'and its price was paid');
+  held = await buyIn(second, 'a purchase in the second tab');
+  s = await takeOver(first, second, '"Play here" back in the first tab');
+  assert.deepEqual(s.tiers, held.tiers, 'the first tab reads what the second bought');
+  assert.equal(s.money, held.money);
+  held = await buyIn(first, 'another purchase in the first tab');
+
+  // A fresh tab holds every card whose price was paid.
+  const {page: fresh, problems: freshProblems} = await openPage(browser, pageUrl, kViewports[0]);
+  s = await takeOver(fresh, first, '"Play here" in a fresh tab');
+  let paid = 0;
+  for (const [card, price] of bought) {
+    assert.equal(s.tiers[card], 1, `the fresh tab holds card ${card}`);
+    paid += price;
+  }
+  assert.equal(s.money, start.money - paid, 'the fresh tab\'s money paid for exactly those cards');
+  console.log(`ok  a fresh tab holds every card bought in either tab: owned ${owned(s)}, $${s.money / 100}`);
+  assert.deepEqual(problems.concat(freshProblems), [], 'the other tabs raised errors or loaded something');
+  await Promise.all([second.close(), fresh.close()]);
 }
 
 const [pagePath, outDir] = process.argv.slice(2);
