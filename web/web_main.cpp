@@ -124,8 +124,12 @@ constexpr bool everyControlHasOneUse() {
 static_assert(everyControlHasOneUse(), "each control of the prompt bar has one use in the legend");
 
 // The weapon wheel: held open while its key is down; not a prompt-bar control.
-constexpr sim::ControlKey kWheelKey = {"weapon wheel", "Tab", "Tab"};
-constexpr const char* kWheelUse = "Weapon wheel, while held";
+struct HeldKey {
+    const char* glyph;   // as the legend shows it
+    const char* domKey;  // KeyboardEvent.key
+    const char* use;
+};
+constexpr HeldKey kWheelKey = {"Tab", "Tab", "Weapon wheel, while held"};
 
 // [SECTION] Globals
 
@@ -275,7 +279,7 @@ void appendPageFacts(std::string& out) {
     appendField(out, "key");
     sim::appendJsonString(out, kWheelKey.domKey);
     appendField(out, "use");
-    sim::appendJsonString(out, kWheelUse);
+    sim::appendJsonString(out, kWheelKey.use);
     out += '}';
     appendField(out, "events");
     out += '[';
