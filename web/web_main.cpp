@@ -30,13 +30,13 @@
 //   [SECTION] JSON
 //   [SECTION] Exported to the page
 #include <emscripten/emscripten.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -195,21 +195,24 @@ Holdings holdingsNow(const sim::World& world) {
 
 // The money file's cents; -1 when there is none or it holds no amount.
 int32_t readMoneyFile() {
-    char text[16] = {};
-    FILE* file = std::fopen(kMoneyFileName, "rb");
-    if (!file) return -1;
-    const size_t size = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
+    char text[16];
+    const int file = open(kMoneyFileName, O_RDONLY);
+    if (file < 0) return -1;
+    const ssize_t size = read(file, text, sizeof text);
+    close(file);
     int32_t cents = -1;
-    const std::from_chars_result read = std::from_chars(text, text + size, cents);
-    return read.ec == std::errc() && cents >= 0 ? cents : -1;
+    if (size <= 0 || std::from_chars(text, text + size, cents).ec != std::errc()) return -1;
+    return cents >= 0 ? cents : -1;
 }
 
 void writeMoneyFile(int32_t cents) {
-    FILE* file = std::fopen(kMoneyFileName, "wb");
-    if (!file) return;
-    std::fprintf(file, "%d", static_cast<int>(cents));
-    std::fclose(file);
+    char text[16];
+    const size_t size = static_cast<size_t>(std::to_chars(text, text + sizeof text, cents).ptr - text);
+    const int file = open(kMoneyFileName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) return;
+    const ssize_t written = write(file, text, size);
+    static_cast<void>(written);  // a money file not written reads as none: the first visit's money
+    close(file);
 }
 
 // [SECTION] JSON
