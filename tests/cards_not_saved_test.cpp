@@ -125,6 +125,7 @@ const char* const kFolder = "<folder>";  // a folder in place of "Cards.dat": it
 struct StartCase {
     const char* name;
     const char* found;       // "Cards.dat" at start-up: its text, kFolder, or null for none
+    const char* temporary;   // "Cards.dat.tmp" at start-up: its text, or null for none
     int olderKeptAside;      // the first this many kept-aside names are taken by an earlier run
     const char* keptAs;      // the name the found file ends up under, or null
     std::string savedAfter;  // what is at "Cards.dat" after 80 frames
@@ -132,17 +133,28 @@ struct StartCase {
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
+const char* const kClean = "0 3 0 0 0 0 0 0 0 2 ";  // tier III of card 1, tier II of card 9
+
 const StartCase kStartCases[] = {
-    {"NoFile", nullptr, 0, nullptr, kAllZeros, nullptr},
-    {"Clean", "0 3 0 0 0 0 0 0 0 2 ", 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
-    {"Damaged", kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}), nullptr},
-    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), 1, "Cards.dat.bad2", tiersText({{1, 2}}), nullptr},
-    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), 8, "Cards.dat.bad9", tiersText({{1, 2}}), nullptr},
+    {"NoFile", nullptr, nullptr, 0, nullptr, kAllZeros, nullptr},
+    {"Clean", kClean, nullptr, 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
+    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
+    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad2"},
+    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), nullptr, 8, "Cards.dat.bad9", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad9"},
     // Nothing may be written over the damaged file while it cannot be kept.
-    {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), 9, nullptr, kDamaged,
+    {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), nullptr, 9, nullptr, kDamaged,
      "Cards.dat: cards are not being saved (Cards.dat.bad to .bad9 are all taken)"},
-    {"CannotBeRead", kFolder, 0, nullptr, "folder holding kept",
-     "Cards.dat: cards are not being saved (the file could not be read)"},
+    {"AFolderInItsPlace", kFolder, nullptr, 0, nullptr, "folder holding kept",
+     "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)"},
+    // A replace cut off before the temporary file took the name: that file
+    // is the last save, loaded by the usual rules.
+    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
+    // Beside "Cards.dat", the temporary file is no save: it is never read.
+    {"CleanWithATemporaryFile", kClean, kDamaged.c_str(), 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
 };
 
 struct StartTest : NotSavedTest, ::testing::WithParamInterface<StartCase> {};
@@ -151,6 +163,7 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     const StartCase& c = GetParam();
     if (c.found == kFolder) putFolderAt("Cards.dat");
     else if (c.found) writeSave(c.found);
+    if (c.temporary) std::ofstream("Cards.dat.tmp") << c.temporary;
     for (int n = 0; n < c.olderKeptAside; ++n) std::ofstream(kKeptAsideNames[n]) << olderKeptAside(n);
 
     start();
@@ -162,7 +175,7 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     for (int n = 0; n < 9; ++n) {
         const char* name = kKeptAsideNames[n];
         const std::string expected = n < c.olderKeptAside                     ? olderKeptAside(n)
-                                     : c.keptAs && std::string(c.keptAs) == name ? std::string(c.found)
+                                     : c.keptAs && std::string(c.keptAs) == name ? std::string(c.found ? c.found : c.temporary)
                                                                                  : "<none>";
         EXPECT_EQ(whatIsAt(name), expected) << name;
     }
@@ -221,14 +234,14 @@ TEST_F(NotSavedTest, ALookUpThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
     EXPECT_EQ(readSave(), kDamaged);
     EXPECT_FALSE(exists("Cards.dat.bad"));
     EXPECT_TRUE(files.timesOf("writeFileDurably").empty());
-    EXPECT_EQ(noticeIn(last), "Cards.dat: cards are not being saved (the file is in use or read-only)");
+    EXPECT_EQ(noticeIn(last), "Cards.dat: cards are not being saved (the game folder cannot be written)");
 
     // Once the folder lets the plug-in in, the file is kept and the collection saved.
     folderRefused = false;
     last = idle(250);  // past the 8 s wait after the third failure
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
     EXPECT_EQ(readSave(), tiersText({{1, 2}, {9, 1}}));
-    EXPECT_EQ(noticeIn(last), "");
+    EXPECT_EQ(noticeIn(last), "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad");
 }
 
 // [SECTION] A failing save
@@ -263,7 +276,7 @@ TEST_F(NotSavedTest, AFailingSaveIsShownOnEveryPageUntilASaveSucceeds) {
                                                  {"CARD TIERS", pages.cardTiers}};
     for (const auto& [title, pageFrame] : shown) {
         EXPECT_EQ(pagesIn(pageFrame), Pages{title});
-        EXPECT_EQ(noticeIn(pageFrame), "Cards.dat: cards are not being saved (the game folder cannot be written)")
+        EXPECT_EQ(noticeIn(pageFrame), "Cards.dat: cards are not being saved (a folder named Cards.dat.tmp is in the way)")
             << title;
     }
     // Before the failed save, the page said nothing.
