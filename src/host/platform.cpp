@@ -74,6 +74,8 @@ void fixFileFolder() {
 // it open is not locked out by the game, nor the game by a tool that allows it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, missing from older MinGW headers
+
 // Why a call on `path` failed with `error`. "Access denied" names no cause:
 // what is at the path tells it (a folder, a read-only file, or a file that
 // another program has open, even sharing everything); with nothing there the
@@ -90,7 +92,7 @@ static FileFailure failureOf(DWORD error, const char* path, bool reading = false
     case ERROR_USER_MAPPED_FILE: return FileFailure::HeldByAnotherProgram;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED: return FileFailure::DiskFull;
+    case kErrorDiskQuotaExceeded: return FileFailure::DiskFull;
     case ERROR_WRITE_PROTECT: return FileFailure::FolderNotWritable;
     case ERROR_ACCESS_DENIED: {
         const DWORD attributes = GetFileAttributesA(path);
