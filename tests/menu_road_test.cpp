@@ -111,7 +111,7 @@ TEST_F(MenuRoadTest, BuyEquipUpgradeBackOutAndCloseReachCardsDat) {
     EXPECT_EQ(saved[42], 0);
     EXPECT_EQ(saved[43], 0);
     // The plug-in's own saves are never taken for a change from outside.
-    for (const char* name : kKeptAsideFileNames) EXPECT_FALSE(exists(name)) << name;
+    for (const char* name : kCardsDatKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
 }
 
 }  // namespace

@@ -81,10 +81,10 @@ constexpr size_t kMaxSaveFileBytes = 4096;  // bytes of "Cards.dat" that loading
 
 // The save file, its temporary file and the names a copy of it is kept
 // aside under (the first free one), in the folder of the game.
-extern const char* const kSaveFileName;      // "Cards.dat"
-extern const char* const kSaveTempFileName;  // "Cards.dat.tmp"
-constexpr int kKeptAsideNameCount = 9;
-extern const char* const kKeptAsideFileNames[kKeptAsideNameCount];  // "Cards.dat.bad" ... "Cards.dat.bad9"
+extern const char* const kCardsDatName;      // "Cards.dat"
+extern const char* const kCardsDatTempName;  // "Cards.dat.tmp"
+constexpr int kCardsDatKeptAsideNameCount = 9;
+extern const char* const kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount];  // "Cards.dat.bad" ... "Cards.dat.bad9"
 
 // What the run found in "Cards.dat" when it read it.
 enum class SaveFileFound {
@@ -146,7 +146,7 @@ struct AutosaveState {
     CardValues knownValues;
     // The copy kept aside last in this run, shown by the menu pages.
     KeptAsideReason keptAsideReason = KeptAsideReason::None;
-    const char* keptAs = nullptr;  // one of kKeptAsideFileNames
+    const char* keptAs = nullptr;  // one of kCardsDatKeptAsideNames
 };
 
 // The start-up load: finishes a replace cut off before "Cards.dat" got its

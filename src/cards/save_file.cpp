@@ -64,9 +64,9 @@
 
 // [SECTION] Constants
 
-const char* const kSaveFileName = "Cards.dat";
-const char* const kSaveTempFileName = "Cards.dat.tmp";
-const char* const kKeptAsideFileNames[kKeptAsideNameCount] = {
+const char* const kCardsDatName = "Cards.dat";
+const char* const kCardsDatTempName = "Cards.dat.tmp";
+const char* const kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount] = {
     "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
     "Cards.dat.bad6", "Cards.dat.bad7", "Cards.dat.bad8", "Cards.dat.bad9",
 };
@@ -208,7 +208,7 @@ static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem 
     case FileFailure::FolderNotWritable: return SaveProblem::FolderNotWritable;
     case FileFailure::DiskFull: return SaveProblem::DiskFull;
     case FileFailure::FolderInTheWay:
-        return name == kSaveTempFileName ? SaveProblem::FolderAtTempFile : SaveProblem::FolderAtSaveFile;
+        return name == kCardsDatTempName ? SaveProblem::FolderAtTempFile : SaveProblem::FolderAtSaveFile;
     case FileFailure::Missing:
     case FileFailure::NameTaken:
     case FileFailure::Other: break;
@@ -220,7 +220,7 @@ static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem 
 
 // Reads "Cards.dat" into `file`.
 static FileFailure readSaveFile(FileText& file) {
-    return readFileStart(kSaveFileName, file.bytes, sizeof file.bytes, file.size);
+    return readFileStart(kCardsDatName, file.bytes, sizeof file.bytes, file.size);
 }
 
 // Reads "Cards.dat" into `file`. Where there is none, a replace was cut off
@@ -231,7 +231,7 @@ static FileFailure readSaveFile(FileText& file) {
 static FileFailure readSaveFileFinishingReplace(FileText& file) {
     const FileFailure read = readSaveFile(file);
     if (read != FileFailure::Missing) return read;
-    const FileFailure renamed = renameWithoutReplacing(kSaveTempFileName, kSaveFileName);
+    const FileFailure renamed = renameWithoutReplacing(kCardsDatTempName, kCardsDatName);
     if (renamed == FileFailure::Missing) return read;  // no temporary file either
     if (renamed != FileFailure::None && renamed != FileFailure::NameTaken) return renamed;
     return readSaveFile(file);
@@ -246,7 +246,7 @@ static void takeFileRead(AutosaveState& autosave, FileFailure read, const FileTe
     if (read == FileFailure::Missing) return;
     if (read != FileFailure::None) {
         autosave.found = SaveFileFound::Unreadable;
-        autosave.problem = problemOf(read, kSaveFileName, SaveProblem::FileNotRead);
+        autosave.problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
         return;
     }
     if (readCards(file.bytes, file.size, values)) rememberFile(autosave, file.bytes, file.size, values);
@@ -292,12 +292,12 @@ static size_t formatCards(char (&text)[kMaxSaveBytes]) {
     return static_cast<size_t>(out - text);
 }
 
-// Renames "Cards.dat" to the first free name of kKeptAsideFileNames and
+// Renames "Cards.dat" to the first free name of kCardsDatKeptAsideNames and
 // records it. None once nothing of it is left to protect: renamed, or gone.
 static SaveProblem keepSaveFileAside(AutosaveState& autosave, KeptAsideReason reason) {
     FileFailure renamed = FileFailure::NameTaken;
-    for (const char* name : kKeptAsideFileNames) {
-        renamed = renameWithoutReplacing(kSaveFileName, name);
+    for (const char* name : kCardsDatKeptAsideNames) {
+        renamed = renameWithoutReplacing(kCardsDatName, name);
         if (renamed == FileFailure::None) {
             autosave.keptAs = name;
             autosave.keptAsideReason = reason;
@@ -305,9 +305,9 @@ static SaveProblem keepSaveFileAside(AutosaveState& autosave, KeptAsideReason re
         }
         if (renamed != FileFailure::NameTaken) break;
     }
-    if (fileIsMissing(kSaveFileName)) return SaveProblem::None;
+    if (fileIsMissing(kCardsDatName)) return SaveProblem::None;
     return renamed == FileFailure::NameTaken ? SaveProblem::NoNameToKeepAside
-                                              : problemOf(renamed, kSaveFileName, SaveProblem::FileNotWritten);
+                                              : problemOf(renamed, kCardsDatName, SaveProblem::FileNotWritten);
 }
 
 SaveProblem saveCards(AutosaveState& autosave) {
@@ -329,7 +329,7 @@ SaveProblem saveCards(AutosaveState& autosave) {
         // Not known to be ours: it is left alone. When the collection is
         // what was last saved, there is nothing to save anyway.
         if (autosave.knownSize >= 0 && sameValues(values, autosave.knownValues)) return SaveProblem::None;
-        return problemOf(read, kSaveFileName, SaveProblem::FileNotRead);
+        return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
     }
     bool nameFree = missing;  // nothing is at "Cards.dat": the save must not replace what appears there
     if (read == FileFailure::None && !isKnownFile(autosave, file)) {
@@ -346,19 +346,19 @@ SaveProblem saveCards(AutosaveState& autosave) {
     autosave.found = SaveFileFound::CleanOrNone;
 
     // A temporary file that could not be written leaves nothing behind.
-    const FileFailure written = writeFileDurably(kSaveTempFileName, text, size);
-    if (written != FileFailure::None) return problemOf(written, kSaveTempFileName, SaveProblem::FileNotWritten);
+    const FileFailure written = writeFileDurably(kCardsDatTempName, text, size);
+    if (written != FileFailure::None) return problemOf(written, kCardsDatTempName, SaveProblem::FileNotWritten);
     // Where there was no file, one that appeared since is never replaced.
-    const FileFailure replaced = nameFree ? renameWithoutReplacing(kSaveTempFileName, kSaveFileName)
-                                          : replaceFile(kSaveTempFileName, kSaveFileName);
+    const FileFailure replaced = nameFree ? renameWithoutReplacing(kCardsDatTempName, kCardsDatName)
+                                          : replaceFile(kCardsDatTempName, kCardsDatName);
     if (replaced == FileFailure::None) {
         rememberFile(autosave, text, size, values);
         return SaveProblem::None;
     }
-    removeFile(kSaveTempFileName);
+    removeFile(kCardsDatTempName);
     // A file that appeared meanwhile is judged at the next attempt.
     if (replaced == FileFailure::NameTaken) return SaveProblem::FileNotWritten;
-    return problemOf(replaced, kSaveFileName, SaveProblem::FileNotWritten);
+    return problemOf(replaced, kCardsDatName, SaveProblem::FileNotWritten);
 }
 
 // [SECTION] Autosave
