@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chdir(g_scratchDir) != 0) std::abort();
     writeFile("Cards.dat", data, size);
     resetCollection();
-    loadCards();
+    AutosaveState loading;
+    loadCards(loading);
     checkCollection();
 
     // What was loaded is saved and loads again as it was.
@@ -117,10 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CardId slots[kLoadoutSlots];
     std::memcpy(tiers, g_cardTier, sizeof tiers);
     std::memcpy(slots, g_loadout, sizeof slots);
-    saveCards();
+    // Saved where there is no file (a damaged one would be kept aside first).
+    std::remove("Cards.dat");
+    if (saveCards(loading) != SaveProblem::None) {
+        std::fprintf(stderr, "a collection could not be saved\n");
+        std::abort();
+    }
     resetCollection();
     // A file the plug-in wrote itself is never taken for a damaged one.
-    if (loadCards() != SaveFileFound::CleanOrNone) {
+    AutosaveState again;
+    loadCards(again);
+    if (again.found != SaveFileFound::CleanOrNone) {
         std::fprintf(stderr, "a saved collection does not load cleanly\n");
         std::abort();
     }

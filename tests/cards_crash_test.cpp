@@ -23,14 +23,22 @@ constexpr int kMaxLifeUs = 1500;  // a child is killed 0..1.5 ms after its first
 constexpr unsigned kRandomSeed = 20240611;
 constexpr unsigned kChildAlarmSeconds = 20;  // a child the test lost ends by itself
 
-// Save number n: its number in the last tier entry (entries 34..39 are saved
-// as they stand), tiers and slots that change with n, and a length that goes
-// up and down, so that a cut or mixed file never equals a save.
+// Save number n: a clean collection that holds n in the tiers of cards 1 to
+// 16 (two bits a card) and a check of n in those of cards 17 to 32, so that
+// a mixture of two saves never passes for a save; its passive slots are
+// empty or not with n, so that its length goes up and down and a file cut
+// short never equals a save.
 void setNumberedCollection(int n) {
-    for (CardId id = 0; id < kCatalogueSize; ++id) g_cardTier[id] = (n + id) % 4;
-    g_cardTier[0] = n % 3 == 0 ? 1000000 : n % 10;
-    g_cardTier[kCatalogueSize - 1] = n;
-    for (int slot = 0; slot < kLoadoutSlots; ++slot) g_loadout[slot] = (n * (slot + 3)) % 34;
+    resetCollection();
+    const uint32_t check = static_cast<uint32_t>(n) * 2654435761u;
+    for (int pair = 0; pair < 16; ++pair) {
+        g_cardTier[1 + pair] = (static_cast<uint32_t>(n) >> (2 * pair)) & 3;
+        g_cardTier[17 + pair] = (check >> (2 * pair)) & 3;
+    }
+    g_loadout[0] = n % 7;
+    g_loadout[1] = n % 3 == 0 ? 0 : 7 + n % 9;   // 7..15
+    g_loadout[2] = n % 5 == 0 ? 0 : 16 + n % 9;  // 16..24
+    g_loadout[3] = n % 2 == 0 ? 0 : 25 + n % 9;  // 25..33
 }
 
 // The file as the plug-in writes it for save number n.
@@ -39,23 +47,28 @@ std::string numberedSave(int n) {
     return collectionText();
 }
 
-// The save number in a file's 40th value, or -1 when it has none.
+// The save number the tiers of a file hold, or -1 when it holds no 44 values.
 int saveNumberOf(const std::string& content) {
     std::istringstream in(content);
-    long long value = -1;
-    for (int i = 0; i < kCatalogueSize; ++i)
+    long long values[kCatalogueSize + kLoadoutSlots] = {};
+    for (long long& value : values)
         if (!(in >> value)) return -1;
-    return value >= 0 && value <= INT32_MAX ? static_cast<int>(value) : -1;
+    uint32_t n = 0;
+    for (int pair = 0; pair < 16; ++pair) n |= static_cast<uint32_t>(values[1 + pair] & 3) << (2 * pair);
+    return n <= INT32_MAX ? static_cast<int>(n) : -1;
 }
 
-// The child: saves numbers first, first + 1, ... until it is killed. It
-// reports on `readyPipe` once its first save is complete, so every round
+// The child: loads what the last child left, as the plug-in's start-up does
+// (a run saves only over what it read), then saves numbers first, first + 1,
+// ... until it is killed. It reports on `readyPipe` once its first save is complete, so every round
 // adds at least one save, however slowly the child gets going.
 [[noreturn]] void saveForever(int first, int readyPipe) {
     alarm(kChildAlarmSeconds);
+    AutosaveState autosave;
+    loadCards(autosave);
     for (int n = first;; ++n) {
         setNumberedCollection(n);
-        saveCards();
+        if (saveCards(autosave) != SaveProblem::None) _exit(3);
         const char ready = 1;
         if (n == first && write(readyPipe, &ready, 1) != 1) _exit(2);
     }
@@ -64,8 +77,10 @@ int saveNumberOf(const std::string& content) {
 using CardsCrashTest = PluginTest;
 
 TEST_F(CardsCrashTest, AKilledSaveLeavesOneWholeSaveOldOrNew) {
+    AutosaveState autosave;
+    loadCards(autosave);
     setNumberedCollection(0);
-    saveCards();
+    ASSERT_EQ(saveCards(autosave), SaveProblem::None);
     int lastSeen = 0;
     std::mt19937 random(kRandomSeed);
     std::uniform_int_distribution<int> lifeUs(0, kMaxLifeUs);

@@ -125,6 +125,7 @@ const char* const kFolder = "<folder>";  // a folder in place of "Cards.dat": it
 struct StartCase {
     const char* name;
     const char* found;       // "Cards.dat" at start-up: its text, kFolder, or null for none
+    const char* temporary;   // "Cards.dat.tmp" at start-up: its text, or null for none
     int olderKeptAside;      // the first this many kept-aside names are taken by an earlier run
     const char* keptAs;      // the name the found file ends up under, or null
     std::string savedAfter;  // what is at "Cards.dat" after 80 frames
@@ -132,17 +133,28 @@ struct StartCase {
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
+const char* const kClean = "0 3 0 0 0 0 0 0 0 2 ";  // tier III of card 1, tier II of card 9
+
 const StartCase kStartCases[] = {
-    {"NoFile", nullptr, 0, nullptr, kAllZeros, nullptr},
-    {"Clean", "0 3 0 0 0 0 0 0 0 2 ", 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
-    {"Damaged", kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}), nullptr},
-    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), 1, "Cards.dat.bad2", tiersText({{1, 2}}), nullptr},
-    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), 8, "Cards.dat.bad9", tiersText({{1, 2}}), nullptr},
+    {"NoFile", nullptr, nullptr, 0, nullptr, kAllZeros, nullptr},
+    {"Clean", kClean, nullptr, 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
+    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
+    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad2"},
+    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), nullptr, 8, "Cards.dat.bad9", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad9"},
     // Nothing may be written over the damaged file while it cannot be kept.
-    {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), 9, nullptr, kDamaged,
+    {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), nullptr, 9, nullptr, kDamaged,
      "Cards.dat: cards are not being saved (Cards.dat.bad to .bad9 are all taken)"},
-    {"CannotBeRead", kFolder, 0, nullptr, "folder holding kept",
-     "Cards.dat: cards are not being saved (the file could not be read)"},
+    {"AFolderInItsPlace", kFolder, nullptr, 0, nullptr, "folder holding kept",
+     "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)"},
+    // A replace cut off before the temporary file took the name: that file
+    // is the last save, loaded by the usual rules.
+    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}),
+     "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
+    // Beside "Cards.dat", the temporary file is no save: it is never read.
+    {"CleanWithATemporaryFile", kClean, kDamaged.c_str(), 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
 };
 
 struct StartTest : NotSavedTest, ::testing::WithParamInterface<StartCase> {};
@@ -151,6 +163,7 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     const StartCase& c = GetParam();
     if (c.found == kFolder) putFolderAt("Cards.dat");
     else if (c.found) writeSave(c.found);
+    if (c.temporary) std::ofstream("Cards.dat.tmp") << c.temporary;
     for (int n = 0; n < c.olderKeptAside; ++n) std::ofstream(kKeptAsideNames[n]) << olderKeptAside(n);
 
     start();
@@ -162,7 +175,7 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     for (int n = 0; n < 9; ++n) {
         const char* name = kKeptAsideNames[n];
         const std::string expected = n < c.olderKeptAside                     ? olderKeptAside(n)
-                                     : c.keptAs && std::string(c.keptAs) == name ? std::string(c.found)
+                                     : c.keptAs && std::string(c.keptAs) == name ? std::string(c.found ? c.found : c.temporary)
                                                                                  : "<none>";
         EXPECT_EQ(whatIsAt(name), expected) << name;
     }
@@ -221,14 +234,14 @@ TEST_F(NotSavedTest, ALookUpThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
     EXPECT_EQ(readSave(), kDamaged);
     EXPECT_FALSE(exists("Cards.dat.bad"));
     EXPECT_TRUE(files.timesOf("writeFileDurably").empty());
-    EXPECT_EQ(noticeIn(last), "Cards.dat: cards are not being saved (the file is in use or read-only)");
+    EXPECT_EQ(noticeIn(last), "Cards.dat: cards are not being saved (the game folder cannot be written)");
 
     // Once the folder lets the plug-in in, the file is kept and the collection saved.
     folderRefused = false;
     last = idle(250);  // past the 8 s wait after the third failure
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
     EXPECT_EQ(readSave(), tiersText({{1, 2}, {9, 1}}));
-    EXPECT_EQ(noticeIn(last), "");
+    EXPECT_EQ(noticeIn(last), "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad");
 }
 
 // [SECTION] A failing save
@@ -263,7 +276,7 @@ TEST_F(NotSavedTest, AFailingSaveIsShownOnEveryPageUntilASaveSucceeds) {
                                                  {"CARD TIERS", pages.cardTiers}};
     for (const auto& [title, pageFrame] : shown) {
         EXPECT_EQ(pagesIn(pageFrame), Pages{title});
-        EXPECT_EQ(noticeIn(pageFrame), "Cards.dat: cards are not being saved (the game folder cannot be written)")
+        EXPECT_EQ(noticeIn(pageFrame), "Cards.dat: cards are not being saved (a folder named Cards.dat.tmp is in the way)")
             << title;
     }
     // Before the failed save, the page said nothing.
@@ -334,6 +347,238 @@ TEST_F(NotSavedTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
     host.runFrames(300);
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
     EXPECT_EQ(readSave(), tiersText({{1, 2}, {9, 1}}));
+}
+
+// [SECTION] Reasons from the system's error
+
+// The file call that fails from the purchase on, with the errno the system
+// gives, and the line the pages show once the autosave gives up waiting.
+struct ReasonCase {
+    const char* name;
+    const char* function;  // the failing call; null for a folder put in place of "Cards.dat"
+    int error;
+    const char* notice;
+};
+void PrintTo(const ReasonCase& c, std::ostream* out) { *out << c.name; }
+
+const ReasonCase kReasonCases[] = {
+    {"AFullDisk", "writeFileDurably", ENOSPC, "Cards.dat: cards are not being saved (the disk is full)"},
+    {"AQuotaReached", "writeFileDurably", EDQUOT, "Cards.dat: cards are not being saved (the disk is full)"},
+    {"AFolderThatRefusesNewFiles", "writeFileDurably", EACCES,
+     "Cards.dat: cards are not being saved (the game folder cannot be written)"},
+    {"AReadOnlyDrive", "writeFileDurably", EROFS,
+     "Cards.dat: cards are not being saved (the game folder cannot be written)"},
+    {"TheTemporaryFileHeld", "writeFileDurably", ETXTBSY,
+     "Cards.dat: cards are not being saved (another program has the file open)"},
+    {"TheFileHeldAtTheReplace", "replaceFile", EBUSY,
+     "Cards.dat: cards are not being saved (another program has the file open)"},
+    {"TheFileHeldAtTheComparison", "readFileStart", EBUSY,
+     "Cards.dat: cards are not being saved (another program has the file open)"},
+    {"ADeviceErrorAtTheReplace", "replaceFile", EIO,
+     "Cards.dat: cards are not being saved (the system refused to write it)"},
+    {"ADeviceErrorAtTheComparison", "readFileStart", EIO,
+     "Cards.dat: cards are not being saved (the file could not be read)"},
+    {"AFolderInPlaceOfCardsDat", nullptr, 0,
+     "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)"},
+};
+
+struct ReasonTest : NotSavedTest, ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(ReasonTest, TheLineSaysWhatTheSystemSaid) {
+    const ReasonCase& c = GetParam();
+    const std::string original = tiersText({{16, 1}});
+    writeSave(original);
+    start();
+    openMenu();
+    idle(40);
+    if (c.function) {
+        files.fault = [&c](const std::string& function, const std::string&) {
+            return function == c.function ? c.error : 0;
+        };
+    } else {
+        ASSERT_EQ(std::remove("Cards.dat"), 0);
+        putFolderAt("Cards.dat");
+    }
+    g_cardTier[2] = 1;  // bought: the next due autosave fails
+    const int last = idle(80);
+    EXPECT_EQ(noticeIn(last), c.notice);
+    EXPECT_EQ(whatIsAt("Cards.dat"), c.function ? original : "folder holding kept");
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    for (const char* name : kKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ReasonTest, ::testing::ValuesIn(kReasonCases),
+                         [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] Patience with a held file
+
+// Another program holds "Cards.dat" from the first replace after a purchase
+// on, for `holdMs`: the replace fails meanwhile.
+struct Hold {
+    int32_t holdMs = 0;
+    int32_t firstRefusal = -1;  // game time of the first refused replace; -1 none yet
+};
+
+TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond) {
+    writeSave(tiersText({{16, 1}}));
+    start();
+    openMenu();
+    idle(40);
+    Hold hold;
+    files.fault = [&](const std::string& function, const std::string&) {
+        if (function != "replaceFile" || hold.holdMs == 0) return 0;
+        if (hold.firstRefusal < 0) hold.firstRefusal = gameTime;
+        return gameTime < hold.firstRefusal + hold.holdMs ? EBUSY : 0;
+    };
+
+    // 300 ms: saved in the frame after the hold ends; no frame says anything.
+    hold = {300};
+    g_cardTier[2] = 1;
+    for (int frame = 0; frame < 45; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
+    ASSERT_GE(hold.firstRefusal, 0);
+    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_LE(files.timesOf("replaceFile").back() - hold.firstRefusal, 300 + frameStepMs);
+
+    // 1.5 s: the line shows once the plug-in waited a second, and goes with
+    // the save after the back-off's first wait.
+    hold = {1500};
+    g_cardTier[3] = 1;
+    const std::string bothSaved = tiersText({{2, 1}, {3, 1}, {16, 1}});
+    int32_t shownAt = -1;
+    for (int frame = 0; frame < 140 && readSave() != bothSaved; ++frame) {
+        const bool shown = !noticeIn(step()).empty();
+        if (shown && shownAt < 0) shownAt = gameTime;
+        if (shownAt >= 0 && !shown && readSave() != bothSaved)
+            ADD_FAILURE() << "the line went before the save, at " << gameTime;
+    }
+    ASSERT_GE(hold.firstRefusal, 0);
+    EXPECT_EQ(readSave(), bothSaved);
+    EXPECT_GE(shownAt - hold.firstRefusal, 1000);
+    EXPECT_LE(shownAt - hold.firstRefusal, 1000 + 2 * frameStepMs);
+    EXPECT_EQ(noticeIn(step()), "");
+}
+
+TEST_F(NotSavedTest, WhenTheFileCannotBeComparedAndNothingChangedNothingIsWrittenOrShown) {
+    writeSave(tiersText({{16, 1}}));
+    start();
+    openMenu();
+    idle(40);
+    files.calls.clear();
+    files.fault = [](const std::string& function, const std::string&) {
+        return function == "readFileStart" ? EBUSY : 0;
+    };
+    const int last = idle(300);
+    EXPECT_FALSE(files.timesOf("readFileStart").empty());
+    EXPECT_EQ(files.writes(), 0);
+    EXPECT_EQ(noticeIn(last), "");
+}
+
+// [SECTION] Files changed outside the game
+
+TEST_F(NotSavedTest, AnotherCollectionWrittenOverCardsDatIsKeptAsideAndNamed) {
+    std::ofstream("Cards.dat.bad") << olderKeptAside(0);
+    writeSave(tiersText({{16, 1}}));
+    start();
+    g_cardTier[2] = 1;  // bought in this run
+    idle(40);
+    ASSERT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+
+    // A backup put back while the game runs: a clean file of another collection.
+    const std::string backup = "0 0 0 0 0 3\r\n";
+    writeSave(backup);
+    openMenu();
+    const int last = idle(40);
+    EXPECT_EQ(readFile("Cards.dat.bad2"), backup);
+    EXPECT_EQ(readFile("Cards.dat.bad"), olderKeptAside(0));
+    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_EQ(noticeIn(last), "Cards.dat was changed outside the game: that copy is kept as Cards.dat.bad2");
+}
+
+// Purchases, upgrades and equips, each saved before the next.
+TEST_F(NotSavedTest, ASessionOfPurchasesUpgradesAndEquipsKeepsNothingAside) {
+    writeSave(tiersText({{16, 1}}));
+    start();
+    for (CardId card = kFirstDeadEyeCard; card <= kLastPassiveCard; ++card) {
+        for (CardTier tier = 1; tier <= kMaxTier; ++tier) {
+            g_cardTier[card] = tier;
+            if (card <= kLastDeadEyeCard) g_loadout[0] = card;
+            else g_loadout[1 + card % 3] = card;
+            idle(31);
+        }
+    }
+    EXPECT_EQ(readSave(), collectionText());
+    for (const char* name : kKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
+    EXPECT_GE(files.timesOf("replaceFile").size(), 99u);
+}
+
+// [SECTION] A file read again
+
+// "Cards.dat" for these tiers and slots.
+std::string fileText(std::initializer_list<std::pair<int, int>> tiers, const CardId (&slots)[kLoadoutSlots]) {
+    CardTier all[kCatalogueSize] = {};
+    for (auto [card, tier] : tiers) all[card] = tier;
+    return saveText(all, slots);
+}
+
+// "Cards.dat" cannot be read at start-up (a folder is in its place); after
+// 40 frames the folder goes and kFileReadLater takes its place. The run may
+// buy and equip meanwhile; once the file is read, card 5 is bought.
+const std::string kFileReadLater = fileText({{3, 3}, {20, 1}}, {3, 20, 0, 0});
+
+struct ReadAgainCase {
+    const char* name;
+    std::initializer_list<std::pair<int, int>> bought;  // tiers set in this run before the file is read
+    bool equipped;           // whether the run put card 9 in passive slot 2 meanwhile
+    std::string savedAfter;  // "Cards.dat" at the end
+};
+void PrintTo(const ReadAgainCase& c, std::ostream* out) { *out << c.name; }
+
+const ReadAgainCase kReadAgainCases[] = {
+    {"NothingBought", {}, false, fileText({{3, 3}, {5, 1}, {20, 1}}, {3, 20, 0, 0})},
+    // Each card at the higher of its two tiers; the file's loadout.
+    {"BoughtMeanwhile", {{3, 1}, {9, 2}}, false, fileText({{3, 3}, {5, 1}, {9, 2}, {20, 1}}, {3, 20, 0, 0})},
+    // The loadout as the player set it in this run.
+    {"BoughtAndEquippedMeanwhile", {{9, 2}}, true, fileText({{3, 3}, {5, 1}, {9, 2}, {20, 1}}, {0, 0, 9, 0})},
+};
+
+struct ReadAgainTest : NotSavedTest, ::testing::WithParamInterface<ReadAgainCase> {};
+
+TEST_P(ReadAgainTest, AFileReadableLaterJoinsTheRun) {
+    const ReadAgainCase& c = GetParam();
+    putFolderAt("Cards.dat");
+    start();
+    for (auto [card, tier] : c.bought) g_cardTier[card] = tier;
+    if (c.equipped) g_loadout[2] = 9;
+    idle(40);
+    EXPECT_EQ(files.writes(), 0);
+    removeFolderAt("Cards.dat");
+    writeSave(kFileReadLater);
+    idle(100);  // the read 2 s after the first autosave, then 4 s after that
+    EXPECT_EQ(g_cardTier[3], 3);
+    g_cardTier[5] = 1;
+    openMenu();
+    const int last = idle(40);
+    EXPECT_EQ(readSave(), c.savedAfter);
+    EXPECT_EQ(noticeIn(last), "");
+    for (const char* name : kKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReadAgainTest, ::testing::ValuesIn(kReadAgainCases),
+                         [](const ::testing::TestParamInfo<ReadAgainCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] The run's folder
+
+TEST_F(NotSavedTest, APurchaseAfterTheCurrentDirectoryChangedReachesTheStartFolder) {
+    writeSave(tiersText({{16, 1}}));
+    start();
+    idle(40);
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    ASSERT_EQ(chdir("elsewhere"), 0);
+    g_cardTier[2] = 1;
+    idle(40);
+    ASSERT_EQ(chdir(dir().c_str()), 0);
+    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_EQ(std::system("test -z \"$(ls -A elsewhere)\""), 0) << "something was written in the other folder";
 }
 
 }  // namespace

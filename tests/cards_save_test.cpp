@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,11 +53,15 @@ TEST_F(CardsTest, WithoutAFileNothingIsOwnedAndTheFirstFrameWritesZeros) {
     for (CardId slot : g_loadout) EXPECT_EQ(slot, 0);
 }
 
-TEST_F(CardsTest, ALeftoverTemporaryFileIsNeverRead) {
+// A replace cut off on FAT32 or exFAT leaves no "Cards.dat" beside the whole
+// save in "Cards.dat.tmp": start-up gives it the name and loads it.
+TEST_F(CardsTest, ATemporaryFileWithoutCardsDatIsTheLastSave) {
     std::ofstream("Cards.dat.tmp") << textOf(kFullCollection);
     host.runFrames(1);
-    EXPECT_EQ(readSave(), kAllZeros);
+    EXPECT_EQ(collectionText(), textOf(kFullCollection));
+    EXPECT_EQ(readSave(), textOf(kFullCollection));
     EXPECT_FALSE(exists("Cards.dat.tmp"));
+    EXPECT_FALSE(exists("Cards.dat.bad"));
 }
 
 // [SECTION] Loading
@@ -161,12 +167,16 @@ TEST_F(CardsTest, WhatIsSavedLoadsBackTheSame) {
         kFullCollection,
         {{1, 1}, {2, 2}, {3, 3}, {7, 1}, {14, 2}, {15, 3}, {24, 1}, {25, 2}, {40, 1}, {41, 33}, {42, 25}, {43, 7}},
     };
+    AutosaveState saving;
+    loadCards(saving);
     for (const Values& collection : collections) {
         setCollection(collection);
-        saveCards();
+        EXPECT_EQ(saveCards(saving), SaveProblem::None);
         EXPECT_EQ(readSave(), textOf(collection));
         resetCollection();
-        loadCards();
+        AutosaveState loading;
+        loadCards(loading);
+        EXPECT_EQ(loading.found, SaveFileFound::CleanOrNone);
         EXPECT_EQ(collectionText(), textOf(collection));
         EXPECT_FALSE(exists("Cards.dat.tmp"));
     }
@@ -231,6 +241,12 @@ TEST_F(CardsTest, AfterTheTimerJumpsBackAnHourSavesResumeWithinAPeriod) {
 
 // [SECTION] Disk writes
 
+std::string spacedWithLineBreaks(std::string text) {
+    for (char& c : text)
+        if (c == ' ') c = '\n';
+    return text;
+}
+
 // Which file "Cards.dat" is: every write replaces it by a new file, so its
 // inode and change time tell whether it was written.
 struct FileIdentity {
@@ -264,16 +280,36 @@ TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
     EXPECT_EQ(readSave(), collectionText());
     EXPECT_FALSE(identityOf("Cards.dat") == found);
 
-    // Deleted or changed from outside: written again by the next due autosave.
+    // Deleted or changed from outside: written again by the next due
+    // autosave. A file that holds anything but the collection is kept aside
+    // first, under the first free name.
     const std::string expected = collectionText();
-    for (const char* outside : {"deleted", "edited", "grown"}) {
-        SCOPED_TRACE(outside);
-        if (outside == std::string("deleted")) std::remove("Cards.dat");
-        if (outside == std::string("edited")) writeSave("0 0 0 ");
-        if (outside == std::string("grown")) writeSave(expected + "1 ");
+    struct Outside {
+        const char* name;
+        std::string content;  // written over "Cards.dat"; "" deletes it
+        const char* keptAs;   // or null: nothing is kept aside
+    };
+    const Outside changes[] = {
+        {"deleted", "", nullptr},
+        {"the collection in another layout", spacedWithLineBreaks(expected), nullptr},
+        {"edited", "0 0 0 ", "Cards.dat.bad"},
+        {"grown", expected + "1 ", "Cards.dat.bad2"},
+    };
+    for (const Outside& outside : changes) {
+        SCOPED_TRACE(outside.name);
+        if (outside.content.empty()) {
+            std::remove("Cards.dat");
+        } else {
+            writeSave(outside.content);
+        }
         host.runFrames(31);
         EXPECT_EQ(readSave(), expected);
+        if (outside.keptAs) {
+            EXPECT_EQ(readFile(outside.keptAs), outside.content);
+        }
     }
+    EXPECT_FALSE(exists("Cards.dat.bad3"));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
 }
 
 // [SECTION] Failed saves
@@ -295,23 +331,25 @@ const Obstacle kObstacles[] = {
 };
 
 TEST_F(CardsTest, ASaveThatCannotBeWrittenLeavesTheOldFileUntilTheNextSucceeds) {
+    AutosaveState autosave;
+    loadCards(autosave);
     setCollection(kFullCollection);
     for (const Obstacle& obstacle : kObstacles) {
         SCOPED_TRACE(obstacle.name);
         if (obstacle.needs && !exists(obstacle.needs)) continue;
-        saveCards();
+        saveCards(autosave);
         const std::string old = readSave();
         ASSERT_EQ(old, textOf(kFullCollection));
 
         obstacle.place();
         g_cardTier[5] = 2;
         g_loadout[0] = 5;
-        saveCards();
+        EXPECT_NE(saveCards(autosave), SaveProblem::None);
         EXPECT_EQ(readSave(), old);
         EXPECT_EQ(exists("Cards.dat.tmp"), !obstacle.removedBySave);
 
         obstacle.clear();
-        saveCards();
+        EXPECT_EQ(saveCards(autosave), SaveProblem::None);
         EXPECT_EQ(readSave(), collectionText());
         EXPECT_FALSE(exists("Cards.dat.tmp"));
         setCollection(kFullCollection);
@@ -336,19 +374,25 @@ TEST_F(CardsTest, AFailedSaveIsRetriedTwoSecondsLater) {
     EXPECT_EQ(g_loadout[1], 7);
 }
 
-TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
-    // A directory named "Cards.dat" (with a file in it) cannot be replaced by a file.
-    ASSERT_EQ(mkdir("Cards.dat", 0755), 0);
-    std::ofstream("Cards.dat/keep") << "kept";
-    setCollection(kFullCollection);
-    saveCards();
-    EXPECT_FALSE(exists("Cards.dat.tmp"));
-    EXPECT_TRUE(exists("Cards.dat/keep"));
+// The replace is refused (another program holds "Cards.dat").
+int refuseReplace(void*, const char* function, const char*) {
+    return std::string(function) == "replaceFile" ? EBUSY : 0;
+}
 
-    ASSERT_EQ(std::remove("Cards.dat/keep"), 0);
-    ASSERT_EQ(rmdir("Cards.dat"), 0);
-    saveCards();
+TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
+    AutosaveState autosave;
+    loadCards(autosave);
+    setCollection(kFullCollection);
+    ASSERT_EQ(saveCards(autosave), SaveProblem::None);
+    g_cardTier[5] = 2;
+    g_fileCallWatch = {refuseReplace, nullptr};
+    EXPECT_EQ(saveCards(autosave), SaveProblem::FileHeld);
+    g_fileCallWatch = {};
     EXPECT_EQ(readSave(), textOf(kFullCollection));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+
+    EXPECT_EQ(saveCards(autosave), SaveProblem::None);
+    EXPECT_EQ(readSave(), collectionText());
 }
 
 // [SECTION] Loadout queries

@@ -56,11 +56,12 @@ bool g_refuseReplacement = false;
 
 }  // namespace
 
-// The plug-in replaces "Cards.dat" with rename(); this definition, linked into
-// the test program, stands in for the C library's and passes every other
-// rename on unchanged.
+// The plug-in replaces "Cards.dat" (in the folder fixed at start-up) with
+// rename(); this definition, linked into the test program, stands in for the
+// C library's and passes every other rename on unchanged.
 extern "C" int rename(const char* from, const char* to) noexcept {
-    if (g_refuseReplacement && std::strcmp(to, "Cards.dat") == 0) {
+    const char* slash = std::strrchr(to, '/');
+    if (g_refuseReplacement && std::strcmp(slash ? slash + 1 : to, "Cards.dat") == 0) {
         errno = EACCES;
         return -1;
     }

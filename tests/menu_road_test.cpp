@@ -110,6 +110,8 @@ TEST_F(MenuRoadTest, BuyEquipUpgradeBackOutAndCloseReachCardsDat) {
     EXPECT_EQ(saved[41], kKickInTheButt);
     EXPECT_EQ(saved[42], 0);
     EXPECT_EQ(saved[43], 0);
+    // The plug-in's own saves are never taken for a change from outside.
+    for (const char* name : kCardsDatKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
 }
 
 }  // namespace

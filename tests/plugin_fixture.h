@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cards/cards.h"
+#include "host/platform.h"
 #include "host.h"
 #include "natives_known.h"
 
@@ -60,6 +61,7 @@ protected:
         previousDir_ = previous;
         std::free(previous);
         if (chdir(dir_.c_str()) != 0) std::abort();
+        fixFileFolder();  // as the script's start-up does, for tests that save without it
         answerQuietWorld();
     }
 

@@ -20,15 +20,19 @@
 #   3. The Linux build plays the same scenario and writes the same
 #      "Cards.dat", byte for byte.
 #   4. Both builds start from a damaged "Cards.dat" (win/damaged_save.scenario):
-#      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, and
-#      the saves after it are the same, byte for byte.
-#   5. "Cards.dat" held by another program (the runner, sharing nothing):
-#      from start-up on, the run never touches it, no ".bad" appears, and the
-#      menu pages say the cards are not being saved
-#      (win/held_save_from_start.scenario); while a purchase is being saved,
-#      the file keeps its old content, the pages say so, and once it is let
-#      go the purchase is saved and the line goes
-#      (win/held_save_after_purchase.scenario).
+#      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, keeps
+#      a clean file written over "Cards.dat" mid-run aside as
+#      "Cards.dat.bad2", and the saves after them are the same, byte for byte.
+#   5. "Cards.dat" held by another program (the runner): held without sharing
+#      for half a second from start-up, it is read once let go, and a card
+#      bought meanwhile is saved with it (win/held_save_from_start.scenario);
+#      held sharing everything for 300 ms after a purchase, the purchase is
+#      saved within about a second and no line shows
+#      (win/held_briefly_after_purchase.scenario); held without sharing while
+#      a purchase is being saved, the file keeps its old content, the pages
+#      say that another program has it open, and once it is let go the
+#      purchase is saved and the line goes
+#      (win/held_save_after_purchase.scenario). No run keeps a copy aside.
 #   6. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
 #   7. Windows reads VERSION and the file's name from the plug-in's version
 #      resource (AbilityCardsVersionCheck).
@@ -116,29 +120,32 @@ for game in "$work/damaged" "$work/linux-damaged/game"; do
     fail "$game/Cards.dat.bad does not hold the damaged file's bytes"
   fi
 done
+printf '%s' '0 0 0' >"$work/changed.expected"
+for game in "$work/damaged" "$work/linux-damaged/game"; do
+  if ! cmp -s "$work/changed.expected" "$game/Cards.dat.bad2"; then
+    fail "$game/Cards.dat.bad2 does not hold the bytes written over Cards.dat mid-run"
+  fi
+done
 if ! cmp -s "$work/damaged/Cards.dat" "$work/linux-damaged/game/Cards.dat"; then
   fail "after a damaged start the Linux build's Cards.dat differs from the Windows run's"
 fi
 
-# [5] "Cards.dat" held open without sharing by another program: Windows
-# refuses the plug-in every open and rename of it (a sharing violation).
+# [5] "Cards.dat" held open by another program: sharing nothing, Windows
+# refuses the plug-in every open and rename of it (a sharing violation);
+# sharing everything, it refuses a replace with MoveFileEx (access denied).
 echo "== Cards.dat held by another program"
-held_bytes=$(sed -n 's/^save-file "\(.*\)"$/\1/p' "$here/win/held_save_from_start.scenario")
-printf '%s' "$held_bytes" >"$work/held.expected"
-for held in "held_save_from_start 0 150" "held_save_after_purchase 22 120"; do
-  read -r name first last <<<"$held"
+for held in "held_save_from_start --hold-save 0 15" "held_briefly_after_purchase --share-save 29 38" \
+  "held_save_after_purchase --hold-save 22 120"; do
+  read -r name how first last <<<"$held"
   make_game "$work/$name" AbilityCards.asi
   cp "$here/win/$name.scenario" "$work/$name/"
-  if ! run "$work/$name" AbilityCards.asi "$name.scenario" --hold-save "$first" "$last"; then
+  if ! run "$work/$name" AbilityCards.asi "$name.scenario" "$how" "$first" "$last"; then
     fail "the Windows run of $name"
   fi
   if [ -n "$(find "$work/$name" -maxdepth 1 -name 'Cards.dat.*' -print -quit)" ]; then
     fail "$name left $(cd "$work/$name" && echo Cards.dat.*)"
   fi
 done
-if ! cmp -s "$work/held.expected" "$work/held_save_from_start/Cards.dat"; then
-  fail "Cards.dat held from start-up changed: '$(head -c 300 "$work/held_save_from_start/Cards.dat")'"
-fi
 
 # [6] A plug-in that breaks a rule fails the run with the breach named.
 echo "== MisbehavingPlugin.asi under Wine"

@@ -41,7 +41,6 @@
 #include <string>
 
 #include "cards/cards.h"
-#include "cards/save_file_names.h"
 #include "controls.h"
 #include "host.h"
 #include "scene.h"
@@ -322,7 +321,7 @@ void runFrame(Page& page, double stepMs) {
     page.host.runFrames(1);
     faceVendor(page);
     page.afterLastFrame = holdingsNow(page.world);
-    const FileStamp now = stampOf(kSaveFileName);
+    const FileStamp now = stampOf(kCardsDatName);
     const bool written = now != page.saved;
     if (written || !page.framesRun) page.inFolder = page.framesRun ? before : page.afterLastFrame;
     page.framesRun = true;
@@ -351,7 +350,7 @@ EMSCRIPTEN_KEEPALIVE void ac_start(int32_t oldMoneyCents) {
     g_page->host.setRecording(false);  // nothing reads the calls here; the list would only grow
     const int32_t storedCents = readMoneyFile();
     g_page->world.money = storedCents >= 0 ? storedCents : oldMoneyCents >= 0 ? oldMoneyCents : kStartMoneyCents;
-    g_page->saved = stampOf(kSaveFileName);
+    g_page->saved = stampOf(kCardsDatName);
 }
 
 // Runs one game frame after `elapsedMs` of real time.
@@ -381,9 +380,9 @@ EMSCRIPTEN_KEEPALIVE void ac_stop() {
 // folder, and the money file. The page then stores the folder and reloads.
 EMSCRIPTEN_KEEPALIVE void ac_start_over() {
     const std::string folder = std::string(kGameDir) + "/";
-    unlink((folder + kSaveFileName).c_str());
-    unlink((folder + kSaveTempFileName).c_str());
-    for (const char* name : kDamagedSaveFileNames) unlink((folder + name).c_str());
+    unlink((folder + kCardsDatName).c_str());
+    unlink((folder + kCardsDatTempName).c_str());
+    for (const char* name : kCardsDatKeptAsideNames) unlink((folder + name).c_str());
     unlink((folder + kMoneyFileName).c_str());
 }
 

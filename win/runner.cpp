@@ -1,12 +1,15 @@
 // AbilityCardsRunner.exe: plays the real plug-in in a Windows process.
 //
-//   AbilityCardsRunner.exe AbilityCards.asi some.scenario [--hold-save FIRST LAST]
+//   AbilityCardsRunner.exe AbilityCards.asi some.scenario [--hold-save|--share-save FIRST LAST]
 //
 // With --hold-save the runner plays another program that holds "Cards.dat":
 // it opens the file itself, sharing nothing, at the start of frame FIRST
 // (0: before the plug-in's start-up reads it) and closes it at the start of
 // frame LAST. Meanwhile Windows refuses the plug-in every open and rename of
-// the file (a sharing violation).
+// the file (a sharing violation). With --share-save it holds the file the
+// same way but shares reading, writing and deleting, as a search indexer,
+// antivirus or sync tool does: the plug-in can read it, and a replace with
+// MoveFileEx fails (access denied).
 //
 // Loads the substitute host ScriptHookRDR2.dll (from this program's folder,
 // as the game's folder holds the real one), then hands it a loader for the
@@ -32,10 +35,12 @@
 
 namespace {
 
-// "Cards.dat" held open without sharing from frame `first` to frame `last`.
+// "Cards.dat" held open from frame `first` to frame `last`, sharing nothing
+// or everything.
 struct SaveFileHold {
     int first = -1;  // -1: never held
     int last = -1;
+    DWORD share = 0;
     HANDLE file = INVALID_HANDLE_VALUE;
     bool failed = false;  // the file could not be opened to hold it
 };
@@ -64,7 +69,8 @@ int unloadPlugin(void* context, void* module) {
 void onFrameStart(void* context, int frame) {
     SaveFileHold& hold = static_cast<PluginFile*>(context)->hold;
     if (frame == hold.first) {
-        hold.file = CreateFileA("Cards.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        hold.file =
+            CreateFileA("Cards.dat", GENERIC_READ, hold.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hold.file == INVALID_HANDLE_VALUE) {
             std::printf("FAILED: cannot hold Cards.dat at frame %d: error %lu\n", frame, GetLastError());
             hold.failed = true;
@@ -88,13 +94,15 @@ std::string baseName(const std::string& path) {
 
 int main(int argc, char** argv) {
     PluginFile plugin;
-    const bool holds = argc == 6 && std::strcmp(argv[3], "--hold-save") == 0;
+    const bool sharesAll = argc == 6 && std::strcmp(argv[3], "--share-save") == 0;
+    const bool holds = argc == 6 && (sharesAll || std::strcmp(argv[3], "--hold-save") == 0);
+    if (sharesAll) plugin.hold.share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     if (holds) {
         plugin.hold.first = std::atoi(argv[4]);
         plugin.hold.last = std::atoi(argv[5]);
     }
     if (argc != 3 && !(holds && plugin.hold.first >= 0 && plugin.hold.last > plugin.hold.first)) {
-        std::printf("usage: %s AbilityCards.asi some.scenario [--hold-save FIRST LAST]\n",
+        std::printf("usage: %s AbilityCards.asi some.scenario [--hold-save|--share-save FIRST LAST]\n",
                     argc > 0 ? argv[0] : "AbilityCardsRunner.exe");
         return 2;
     }

@@ -5,6 +5,7 @@
 //   0 the empty card, 1..6 Dead Eye, 7..14 Combat, 15..24 Recovery, 25..33 Defense.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // [SECTION] Types
@@ -73,51 +74,97 @@ bool isCardEquipped(int32_t n);
 // Clears both arrays (as at program start).
 void resetCollection();
 
-// What start-up found in "Cards.dat".
+// [SECTION] Cards.dat
+
+constexpr int kSaveValueCount = kCatalogueSize + kLoadoutSlots;  // values in "Cards.dat"
+constexpr size_t kMaxSaveFileBytes = 4096;  // bytes of "Cards.dat" that loading reads
+
+// The save file, its temporary file and the names a copy of it is kept
+// aside under (the first free one), in the folder of the game.
+extern const char* const kCardsDatName;      // "Cards.dat"
+extern const char* const kCardsDatTempName;  // "Cards.dat.tmp"
+constexpr int kCardsDatKeptAsideNameCount = 9;
+extern const char* const kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount];  // "Cards.dat.bad" ... "Cards.dat.bad9"
+
+// What the run found in "Cards.dat" when it read it.
 enum class SaveFileFound {
     CleanOrNone,  // no file, or one that loaded with nothing dropped or changed
     Damaged,      // a file that loaded with something dropped or changed: kept aside before any save
-    Unreadable,   // a file that exists but could not be opened or read: never touched in this run
+    Unreadable,   // a file that exists but could not be opened or read: read again later, never touched before
 };
 
 // Why the collection is not being saved; None while saving works. The menu
 // pages show a line for every other value.
 enum class SaveProblem : int32_t {
-    None = 0,
-    FolderNotWritable = 1,    // "Cards.dat.tmp" could not be written
-    FileInUseOrReadOnly = 2,  // "Cards.dat" could not be replaced, or not renamed to be kept aside
-    FileNotRead = 3,          // "Cards.dat" exists but could not be read at start-up
-    NoNameToKeepAside = 4,    // "Cards.dat.bad" to "Cards.dat.bad9" are all taken
+    None,
+    FileHeld,            // another program has "Cards.dat" or "Cards.dat.tmp" open
+    FileReadOnly,        // "Cards.dat" (or a leftover "Cards.dat.tmp") is marked read-only
+    FolderNotWritable,   // the game's folder refuses new files or changes of name
+    DiskFull,            // no space left on the game's drive
+    FolderAtSaveFile,    // a folder named "Cards.dat" is in the way
+    FolderAtTempFile,    // a folder named "Cards.dat.tmp" is in the way
+    FileNotRead,         // "Cards.dat" exists but could not be read, for another reason
+    FileNotWritten,      // the system refused the save for another reason
+    NoNameToKeepAside,   // a copy must be kept aside, but "Cards.dat.bad" to "Cards.dat.bad9" are all taken
+    Count
 };
-constexpr int kSaveProblemCount = 5;
 
-constexpr int kSaveValueCount = kCatalogueSize + kLoadoutSlots;  // values in "Cards.dat"
+// Why a copy of "Cards.dat" was kept aside in this run.
+enum class KeptAsideReason {
+    None,            // nothing was kept aside
+    Damaged,         // it could not be read cleanly
+    ChangedOutside,  // another program (or the player) put it there while the game ran
+    Count
+};
 
-// The autosave's state; a local of the script, alive as long as it runs.
+// The values of a collection in file order: g_cardTier[0..39], then g_loadout[0..3].
+struct CardValues {
+    int32_t at[kSaveValueCount] = {};
+};
+
+// The save file's state; a local of the script, alive as long as it runs.
 struct AutosaveState {
     int32_t nextSaveTime = 0;  // game ms; the autosave is due once the game timer passes it
-    SaveFileFound found = SaveFileFound::CleanOrNone;  // what start-up found; Damaged until it is kept aside
+    SaveFileFound found = SaveFileFound::CleanOrNone;  // Unreadable until the file has been read
     SaveProblem problem = SaveProblem::None;           // why the last attempt failed; None after a success
-    // After a failed attempt: the wait before the next one (0 while saving
-    // works), when it ends, and the collection that attempt tried to save
-    // (a change of it lets the next due autosave try at once).
+    // After a failed attempt (or read): the wait before the next one (0 while
+    // saving works), when it ends, and the collection that attempt tried to
+    // save (a change of it lets the next due autosave try at once).
     int32_t retryWaitMs = 0;
     int32_t retryTime = 0;  // game ms
-    int32_t attemptedValues[kSaveValueCount] = {};
+    CardValues attempted;
+    // A save that failed with a cause that may pass (a program holding the
+    // file) is tried again in every frame until this game time.
+    bool patient = false;
+    int32_t patienceEnd = 0;
+    // What this run last read from "Cards.dat" or wrote to it, and the
+    // collection that holds; knownSize -1 while it knows no such bytes (none
+    // read yet, or a damaged file). Only these bytes, or a clean file of the
+    // collection, are ever replaced; anything else is kept aside first.
+    int32_t knownSize = -1;
+    char knownBytes[kMaxSaveFileBytes] = {};
+    CardValues knownValues;
+    // The copy kept aside last in this run, shown by the menu pages.
+    KeptAsideReason keptAsideReason = KeptAsideReason::None;
+    const char* keptAs = nullptr;  // one of kCardsDatKeptAsideNames
 };
 
-// Makes "Cards.dat" hold the two arrays: writes it (durably, through a
-// temporary file) unless it already holds exactly that text. On any failure
-// the previous file stays; the result says why (None on success).
-SaveProblem saveCards();
-// Reads "Cards.dat" into the two arrays. Values after the first unreadable
-// one stay as they were; a tier or slot that no page could have written
-// becomes 0. Says whether the file found must be kept aside before a save,
-// or must not be touched at all.
-SaveFileFound loadCards();
+// The start-up load: finishes a replace cut off before "Cards.dat" got its
+// new name, then reads "Cards.dat" into the two arrays. Values after the
+// first unreadable one stay 0; a tier or slot that no page could have
+// written becomes 0. Records in `autosave` what it found.
+void loadCards(AutosaveState& autosave);
 
-// The autosave step of the frame: once the due time has passed, first keeps
-// a damaged file aside (while that fails, nothing is saved), then saves. A
-// failed attempt backs off (2, 4, 8, 16, then 32 s); a file that could not
-// be read at start-up is never saved over.
+// Makes "Cards.dat" hold the two arrays, unless it already holds exactly
+// their text: the bytes there are replaced (durably, through a temporary
+// file) only when they are what this run last read or wrote, or a clean file
+// of the collection; anything else is first kept aside. On any failure the
+// previous file stays; the result says why (None on success).
+SaveProblem saveCards(AutosaveState& autosave);
+
+// The autosave step of the frame: once the due time has passed, saves. A
+// failure that may pass is tried again in every frame for about a second
+// before it is shown; then failed attempts back off (2, 4, 8, 16, then
+// 32 s). A file that could not be read at start-up is read again on the same
+// schedule and never saved over before it has been read.
 void autosaveCards(AutosaveState& autosave);

@@ -1,63 +1,81 @@
-// "Cards.dat": the player's collection on disk, read once at start-up and
-// kept up to date by the autosave about once per second of game time.
+// "Cards.dat": the player's collection on disk, read at start-up and kept up
+// to date by the autosave about once per second of game time.
 //
 // The file is text: 44 decimal integers, each followed by one space, with no
 // header and no line break: g_cardTier[0..39], then g_loadout[0..3]. A file
-// written from the defaults is 44 times "0 ". The name is relative and
-// resolves against the current directory.
+// written from the defaults is 44 times "0 ". The name is relative to the
+// game's folder, fixed at start-up (fixFileFolder).
 //
 // What keeps a collection safe:
-//   - The "Cards.dat" found at start-up is never replaced before this run has
-//     read it cleanly or kept it aside. A file that loads with anything
-//     dropped or changed is renamed, its bytes kept exactly, to the first
-//     free name of "Cards.dat.bad", "Cards.dat.bad2" ... "Cards.dat.bad9"
-//     before the first save. The rename never replaces anything, so a file
-//     kept aside by an earlier run stays. While the rename fails (another
-//     program holds the file, all nine names are taken), nothing is saved.
-//   - A "Cards.dat" that exists but could not be opened or read at start-up
-//     (held by another program, access refused) is not damaged: this run
-//     never renames, replaces or writes it, and saves nothing.
+//   - The plug-in replaces only bytes it read or wrote itself. Before a save
+//     replaces "Cards.dat", the bytes there must be what this run last read
+//     or wrote, or a clean file holding exactly the run's collection (in any
+//     layout). Anything else (a damaged file found at start-up, a file that
+//     appeared after "no file", one changed or put back by another program)
+//     is first renamed, its bytes kept exactly, to the first free name of
+//     "Cards.dat.bad", "Cards.dat.bad2" ... "Cards.dat.bad9". The rename never
+//     replaces anything, so a file kept aside earlier stays. While the rename
+//     fails (another program holds the file, all nine names are taken),
+//     nothing is saved. The menu pages name the copy kept aside for the rest
+//     of the run.
+//   - A "Cards.dat" that exists but could not be opened or read (held by
+//     another program, access refused) is not damaged: it is read again on
+//     the back-off's schedule, and never renamed, replaced or written before
+//     it has been read. What it holds then joins what the player did
+//     meanwhile: each card at the higher of its two tiers, the loadout as set
+//     in this run if it was changed, else the file's.
 //   - Only "no such file" means a file is gone; any other failure to look at
 //     it means it is still there, still to keep.
 //   - Saving never destroys the collection: the whole content goes into
 //     "Cards.dat.tmp", which reaches the disk before it replaces "Cards.dat"
-//     in one step (on FAT32 and exFAT, see replaceFile). Any failure leaves "Cards.dat" as it was and removes the
-//     temporary file. The temporary file is never read.
+//     in one step. Any failure leaves "Cards.dat" as it was and removes the
+//     temporary file. On FAT32 and exFAT a crash during that step can leave
+//     no "Cards.dat" beside a whole "Cards.dat.tmp": start-up then gives the
+//     temporary file its name (never replacing) before it reads it. A
+//     temporary file beside a "Cards.dat" is never read.
 //
 // A due autosave writes only when "Cards.dat" does not already hold exactly
-// the collection's text, so an idle game does not touch the disk. While the
-// collection is not being saved, the autosave says why (SaveProblem, shown by
-// the menu pages) and backs off: after a failed attempt the next waits 2 s of
-// game time, then 4, 8, 16 and at most 32 s, unless the collection changes,
-// which lets the next due autosave try at once. A success ends the wait.
+// the collection's text, so an idle game does not touch the disk, and when
+// the file cannot be read to compare while the collection is as last saved,
+// it does nothing at all. A save that fails because another program holds a
+// file is tried again in every frame for about a second before anything is
+// shown. While the collection is not being saved, the autosave says why
+// (SaveProblem, from the error the system gave, shown by the menu pages) and
+// backs off: the next attempt waits 2 s of game time, then 4, 8, 16 and at
+// most 32 s, unless the collection changes, which lets the next due autosave
+// try at once. A success ends the wait.
 //
 // Loading skips a leading UTF-8 byte-order mark, reads the values in order
 // and stops at the first one that cannot be read (end of file, a character
 // that cannot begin an integer, a number beyond the 32-bit range); values
-// before it stand, the rest stay as they were (0 at start-up). It then mends
-// what no page could have written: a tier outside 0..3, a tier of the empty
-// card or of entries 34..39, a slot holding a card of the wrong kind, a
-// passive card in two passive slots. Only the first kMaxSaveFileBytes of a
-// file are read, so any file loads in bounded time and memory.
+// before it stand, the rest are 0. It then mends what no page could have
+// written: a tier outside 0..3, a tier of the empty card or of entries
+// 34..39, a slot holding a card of the wrong kind, a passive card in two
+// passive slots. Only the first kMaxSaveFileBytes of a file are read, so any
+// file loads in bounded time and memory.
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <system_error>
 
 #include "cards/cards.h"
-#include "cards/save_file_names.h"
 #include "host/natives.h"
 #include "host/platform.h"
 
 // [SECTION] Constants
 
-// The file names: cards/save_file_names.h.
-constexpr int32_t kAutosavePeriodMs = 1000;   // game time from one due autosave to the next
-constexpr int32_t kFirstRetryWaitMs = 2000;   // game time from a first failed attempt to the next attempt
+const char* const kCardsDatName = "Cards.dat";
+const char* const kCardsDatTempName = "Cards.dat.tmp";
+const char* const kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount] = {
+    "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
+    "Cards.dat.bad6", "Cards.dat.bad7", "Cards.dat.bad8", "Cards.dat.bad9",
+};
+constexpr int32_t kAutosavePeriodMs = 1000;     // game time from one due autosave to the next
+constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried in every frame
+constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
 constexpr size_t kMaxValueChars = 11;  // "-2147483648"
 constexpr size_t kMaxSaveBytes = kSaveValueCount * (kMaxValueChars + 1);  // with the spaces
-constexpr size_t kMaxSaveFileBytes = 4096;  // bytes of "Cards.dat" that loading reads
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8, as some editors put it first
 constexpr size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 static_assert(kSaveValueCount == 44, "Cards.dat holds 40 tiers and 4 slots");
@@ -70,61 +88,24 @@ static int32_t& valueAt(int position) {
     return position < kCatalogueSize ? g_cardTier[position] : g_loadout[position - kCatalogueSize];
 }
 
+static CardValues collectionValues() {
+    CardValues values;
+    for (int position = 0; position < kSaveValueCount; ++position) values.at[position] = valueAt(position);
+    return values;
+}
+
+static void setCollection(const CardValues& values) {
+    for (int position = 0; position < kSaveValueCount; ++position) valueAt(position) = values.at[position];
+}
+
+static bool sameValues(const CardValues& a, const CardValues& b) {
+    return std::memcmp(a.at, b.at, sizeof a.at) == 0;
+}
+
 static bool isDeadEyeCard(CardId id) { return id >= kFirstDeadEyeCard && id <= kLastDeadEyeCard; }
 static bool isPassiveCard(CardId id) { return id >= kFirstPassiveCard && id <= kLastPassiveCard; }
 
-// [SECTION] Saving
-
-// The file's text for the collection as it is; returns its length.
-static size_t formatCards(char (&text)[kMaxSaveBytes]) {
-    char* out = text;
-    char* const end = text + kMaxSaveBytes;
-    for (int position = 0; position < kSaveValueCount; ++position) {
-        out = std::to_chars(out, end, valueAt(position)).ptr;  // always fits
-        *out++ = ' ';
-    }
-    return static_cast<size_t>(out - text);
-}
-
-// True when "Cards.dat" holds exactly `text`: one byte more than the text is
-// read, so a longer file never compares equal.
-static bool saveFileHolds(const char* text, size_t size) {
-    char found[kMaxSaveBytes + 1];
-    size_t foundSize = 0;
-    return readFileStart(kSaveFileName, found, sizeof found, foundSize) == FileRead::Read && foundSize == size &&
-           std::memcmp(found, text, size) == 0;
-}
-
-SaveProblem saveCards() {
-    char text[kMaxSaveBytes];
-    const size_t size = formatCards(text);
-    if (saveFileHolds(text, size)) return SaveProblem::None;  // nothing to write
-
-    // A temporary file that could not be written leaves nothing behind.
-    if (!writeFileDurably(kSaveTempFileName, text, size)) return SaveProblem::FolderNotWritable;
-    if (replaceFile(kSaveTempFileName, kSaveFileName)) return SaveProblem::None;
-    removeFile(kSaveTempFileName);
-    return SaveProblem::FileInUseOrReadOnly;
-}
-
-// Renames the "Cards.dat" found at start-up to the first free name of
-// kDamagedSaveFileNames. None once nothing of it is left to protect: renamed,
-// or gone (not found).
-static SaveProblem keepDamagedSaveAside() {
-    bool allNamesTaken = true;
-    for (const char* name : kDamagedSaveFileNames) {
-        const FileRename renamed = renameWithoutReplacing(kSaveFileName, name);
-        if (renamed == FileRename::Done) return SaveProblem::None;
-        if (renamed == FileRename::Failed) {
-            allNamesTaken = false;
-            break;
-        }
-    }
-    if (fileIsMissing(kSaveFileName)) return SaveProblem::None;
-    return allNamesTaken ? SaveProblem::NoNameToKeepAside : SaveProblem::FileInUseOrReadOnly;
-}
-
-// [SECTION] Loading
+// [SECTION] Reading a file's text
 
 static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -151,58 +132,233 @@ static bool readValue(const char*& at, const char* end, bool cutShort, int32_t& 
 
 // Sets to 0 every tier and slot that no page could have written. Returns
 // whether it changed anything.
-static bool mendCollection() {
+static bool mendValues(CardValues& values) {
     bool mended = false;
     auto reset = [&mended](int32_t& value) {
         mended = mended || value != 0;
         value = 0;
     };
+    int32_t* const tiers = values.at;
+    int32_t* const slots = values.at + kCatalogueSize;
     for (CardId id = 0; id < kCatalogueSize; ++id) {
         const bool isCard = id >= kFirstDeadEyeCard && id <= kLastPassiveCard;
-        if (!isCard || g_cardTier[id] < 0 || g_cardTier[id] > kMaxTier) reset(g_cardTier[id]);
+        if (!isCard || tiers[id] < 0 || tiers[id] > kMaxTier) reset(tiers[id]);
     }
-    if (!isDeadEyeCard(g_loadout[0])) reset(g_loadout[0]);
+    if (!isDeadEyeCard(slots[0])) reset(slots[0]);
     for (int slot = 1; slot < kLoadoutSlots; ++slot) {
         bool heldBefore = false;  // by an earlier passive slot
-        for (int earlier = 1; earlier < slot; ++earlier) heldBefore = heldBefore || g_loadout[earlier] == g_loadout[slot];
-        if (!isPassiveCard(g_loadout[slot]) || heldBefore) reset(g_loadout[slot]);
+        for (int earlier = 1; earlier < slot; ++earlier) heldBefore = heldBefore || slots[earlier] == slots[slot];
+        if (!isPassiveCard(slots[slot]) || heldBefore) reset(slots[slot]);
     }
     return mended;
 }
 
-// Reads the values of `text` into the collection. True when the text loaded
-// cleanly: every value read as it stands, no unreadable value, and nothing
-// beyond the values read. A text that simply ends early is clean.
-static bool readCards(const char* text, size_t size, bool cutShort) {
+// Reads the values of the first `size` bytes of a file (of which more than
+// kMaxSaveFileBytes means it was cut short) into `values`, which start at 0,
+// and mends them. True when the text loaded cleanly: every value read as it
+// stands, no unreadable value, nothing beyond the values read, nothing
+// mended. A text that simply ends early is clean.
+static bool readCards(const char* text, size_t size, CardValues& values) {
+    const bool cutShort = size > kMaxSaveFileBytes;
     const char* at = text;
-    const char* const end = text + size;
+    const char* const end = text + (cutShort ? kMaxSaveFileBytes : size);
     if (size >= kByteOrderMarkSize && std::memcmp(text, kByteOrderMark, kByteOrderMarkSize) == 0)
         at += kByteOrderMarkSize;
-    for (int position = 0; position < kSaveValueCount; ++position) {
-        int32_t value = 0;
-        if (!readValue(at, end, cutShort, value)) break;
-        valueAt(position) = value;
-    }
+    values = CardValues{};
+    for (int position = 0; position < kSaveValueCount; ++position)
+        if (!readValue(at, end, cutShort, values.at[position])) break;
     // Whatever is left past white space was not read: an unreadable value,
     // more than 44 values, or the part of the file past the read limit.
     skipSpace(at, end);
-    return at == end && !cutShort;
+    const bool clean = at == end && !cutShort;
+    // Mended in any case, so that no damaged value reaches the pages.
+    return !mendValues(values) && clean;
 }
 
-SaveFileFound loadCards() {
-    // One byte more than is read, to know whether the file was cut short.
-    char text[kMaxSaveFileBytes + 1];
+// [SECTION] What the run knows of the file
+
+// "Cards.dat" as it was read or written: at most one byte more than loading
+// reads, so a longer file is known to be cut short.
+struct FileText {
+    char bytes[kMaxSaveFileBytes + 1];
     size_t size = 0;
-    const FileRead read = readFileStart(kSaveFileName, text, sizeof text, size);
-    if (read == FileRead::Unreadable) return SaveFileFound::Unreadable;
-    bool clean = true;
-    if (read == FileRead::Read) {
-        const bool cutShort = size > kMaxSaveFileBytes;
-        clean = readCards(text, cutShort ? kMaxSaveFileBytes : size, cutShort);
+};
+
+// Records `text` as what this run last read or wrote, holding `values`.
+static void rememberFile(AutosaveState& autosave, const char* text, size_t size, const CardValues& values) {
+    autosave.knownSize = static_cast<int32_t>(size);
+    std::memcpy(autosave.knownBytes, text, size);
+    autosave.knownValues = values;
+}
+
+static void forgetFile(AutosaveState& autosave) { autosave.knownSize = -1; }
+
+static bool isKnownFile(const AutosaveState& autosave, const FileText& file) {
+    return autosave.knownSize >= 0 && file.size == static_cast<size_t>(autosave.knownSize) &&
+           std::memcmp(file.bytes, autosave.knownBytes, file.size) == 0;
+}
+
+// Why the collection is not saved when a file call on `name` failed so;
+// `otherwise` for a failure the system names no cause for.
+static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem otherwise) {
+    switch (failure) {
+    case FileFailure::None: return SaveProblem::None;
+    case FileFailure::HeldByAnotherProgram: return SaveProblem::FileHeld;
+    case FileFailure::ReadOnly: return SaveProblem::FileReadOnly;
+    case FileFailure::FolderNotWritable: return SaveProblem::FolderNotWritable;
+    case FileFailure::DiskFull: return SaveProblem::DiskFull;
+    case FileFailure::FolderInTheWay:
+        return name == kCardsDatTempName ? SaveProblem::FolderAtTempFile : SaveProblem::FolderAtSaveFile;
+    case FileFailure::Missing:
+    case FileFailure::NameTaken:
+    case FileFailure::Other: break;
     }
-    // Mended in any case, so that no damaged value reaches the pages.
-    clean = !mendCollection() && clean;
-    return clean ? SaveFileFound::CleanOrNone : SaveFileFound::Damaged;
+    return otherwise;
+}
+
+// [SECTION] Loading
+
+// Reads "Cards.dat" into `file`.
+static FileFailure readSaveFile(FileText& file) {
+    return readFileStart(kCardsDatName, file.bytes, sizeof file.bytes, file.size);
+}
+
+// Reads "Cards.dat" into `file`. Where there is none, a replace was cut off
+// after the temporary file was complete and before it took the name: it is
+// the last save, and first gets the name (never replacing a file that
+// appeared meanwhile, which is read instead). While it cannot be given the
+// name, the save counts as unread, so that no save writes over it.
+static FileFailure readSaveFileFinishingReplace(FileText& file) {
+    const FileFailure read = readSaveFile(file);
+    if (read != FileFailure::Missing) return read;
+    const FileFailure renamed = renameWithoutReplacing(kCardsDatTempName, kCardsDatName);
+    if (renamed == FileFailure::Missing) return read;  // no temporary file either
+    if (renamed != FileFailure::None && renamed != FileFailure::NameTaken) return renamed;
+    return readSaveFile(file);
+}
+
+// What the run learns from reading "Cards.dat": the values it holds go to
+// `values`. Records the bytes of a clean file as known.
+static void takeFileRead(AutosaveState& autosave, FileFailure read, const FileText& file, CardValues& values) {
+    values = CardValues{};
+    forgetFile(autosave);
+    autosave.found = SaveFileFound::CleanOrNone;
+    if (read == FileFailure::Missing) return;
+    if (read != FileFailure::None) {
+        autosave.found = SaveFileFound::Unreadable;
+        autosave.problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
+        return;
+    }
+    if (readCards(file.bytes, file.size, values)) rememberFile(autosave, file.bytes, file.size, values);
+    else autosave.found = SaveFileFound::Damaged;
+}
+
+void loadCards(AutosaveState& autosave) {
+    FileText file;
+    const FileFailure read = readSaveFileFinishingReplace(file);
+    CardValues values;
+    takeFileRead(autosave, read, file, values);
+    setCollection(values);
+}
+
+// The file that could not be read at start-up, read again. Once it reads,
+// what it holds joins the collection: each card at the higher of the two
+// tiers, the loadout as the player set it in this run if it was changed
+// (from the empty loadout of an unread file), else the file's.
+static void readSaveFileAgain(AutosaveState& autosave) {
+    FileText file;
+    const FileFailure read = readSaveFileFinishingReplace(file);
+    CardValues fileValues;
+    takeFileRead(autosave, read, file, fileValues);
+    if (autosave.found == SaveFileFound::Unreadable) return;
+    bool loadoutChanged = false;
+    for (int slot = 0; slot < kLoadoutSlots; ++slot) loadoutChanged = loadoutChanged || g_loadout[slot] != 0;
+    for (CardId id = 0; id < kCatalogueSize; ++id)
+        if (fileValues.at[id] > g_cardTier[id]) g_cardTier[id] = fileValues.at[id];
+    if (!loadoutChanged)
+        for (int slot = 0; slot < kLoadoutSlots; ++slot) g_loadout[slot] = fileValues.at[kCatalogueSize + slot];
+}
+
+// [SECTION] Saving
+
+// The file's text for the collection as it is; returns its length.
+static size_t formatCards(char (&text)[kMaxSaveBytes]) {
+    char* out = text;
+    char* const end = text + kMaxSaveBytes;
+    for (int position = 0; position < kSaveValueCount; ++position) {
+        out = std::to_chars(out, end, valueAt(position)).ptr;  // always fits
+        *out++ = ' ';
+    }
+    return static_cast<size_t>(out - text);
+}
+
+// Renames "Cards.dat" to the first free name of kCardsDatKeptAsideNames and
+// records it. None once nothing of it is left to protect: renamed, or gone.
+static SaveProblem keepSaveFileAside(AutosaveState& autosave, KeptAsideReason reason) {
+    FileFailure renamed = FileFailure::NameTaken;
+    for (const char* name : kCardsDatKeptAsideNames) {
+        renamed = renameWithoutReplacing(kCardsDatName, name);
+        if (renamed == FileFailure::None) {
+            autosave.keptAs = name;
+            autosave.keptAsideReason = reason;
+            return SaveProblem::None;
+        }
+        if (renamed != FileFailure::NameTaken) break;
+    }
+    if (fileIsMissing(kCardsDatName)) return SaveProblem::None;
+    return renamed == FileFailure::NameTaken ? SaveProblem::NoNameToKeepAside
+                                              : problemOf(renamed, kCardsDatName, SaveProblem::FileNotWritten);
+}
+
+SaveProblem saveCards(AutosaveState& autosave) {
+    if (autosave.found == SaveFileFound::Unreadable) return autosave.problem;  // never saved over unread
+    const CardValues values = collectionValues();
+    char text[kMaxSaveBytes];
+    const size_t size = formatCards(text);
+
+    // What is there now decides whether it may be replaced.
+    FileText file;
+    const FileFailure read = readSaveFile(file);
+    const bool missing = read == FileFailure::Missing;
+    if (read == FileFailure::None && file.size == size && std::memcmp(file.bytes, text, size) == 0) {
+        rememberFile(autosave, text, size, values);
+        autosave.found = SaveFileFound::CleanOrNone;
+        return SaveProblem::None;  // nothing to write
+    }
+    if (read != FileFailure::None && !missing) {
+        // Not known to be ours: it is left alone. When the collection is
+        // what was last saved, there is nothing to save anyway.
+        if (autosave.knownSize >= 0 && sameValues(values, autosave.knownValues)) return SaveProblem::None;
+        return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
+    }
+    bool nameFree = missing;  // nothing is at "Cards.dat": the save must not replace what appears there
+    if (read == FileFailure::None && !isKnownFile(autosave, file)) {
+        CardValues held;
+        const bool cleanCollection = readCards(file.bytes, file.size, held) && sameValues(held, values);
+        if (!cleanCollection) {
+            const KeptAsideReason reason = autosave.found == SaveFileFound::Damaged ? KeptAsideReason::Damaged
+                                                                                   : KeptAsideReason::ChangedOutside;
+            const SaveProblem keptAside = keepSaveFileAside(autosave, reason);
+            if (keptAside != SaveProblem::None) return keptAside;
+            nameFree = true;
+        }
+    }
+    autosave.found = SaveFileFound::CleanOrNone;
+
+    // A temporary file that could not be written leaves nothing behind.
+    const FileFailure written = writeFileDurably(kCardsDatTempName, text, size);
+    if (written != FileFailure::None) return problemOf(written, kCardsDatTempName, SaveProblem::FileNotWritten);
+    // Where there was no file, one that appeared since is never replaced.
+    const FileFailure replaced = nameFree ? renameWithoutReplacing(kCardsDatTempName, kCardsDatName)
+                                          : replaceFile(kCardsDatTempName, kCardsDatName);
+    if (replaced == FileFailure::None) {
+        rememberFile(autosave, text, size, values);
+        return SaveProblem::None;
+    }
+    removeFile(kCardsDatTempName);
+    // A file that appeared meanwhile is judged at the next attempt.
+    if (replaced == FileFailure::NameTaken) return SaveProblem::FileNotWritten;
+    return problemOf(replaced, kCardsDatName, SaveProblem::FileNotWritten);
 }
 
 // [SECTION] Autosave
@@ -219,54 +375,64 @@ static void rearmIfTimerWentBack(int32_t& dueTime, int32_t now, int32_t periodMs
     if (int64_t{dueTime} - int64_t{now} > periodMs) dueTime = addMs(now, periodMs);
 }
 
-static bool collectionDiffersFrom(const int32_t (&values)[kSaveValueCount]) {
-    for (int position = 0; position < kSaveValueCount; ++position)
-        if (valueAt(position) != values[position]) return true;
-    return false;
-}
-
-// Keeps a damaged file aside first, then saves; None when both went well.
-static SaveProblem attemptSave(AutosaveState& autosave) {
-    if (autosave.found == SaveFileFound::Damaged) {
-        const SaveProblem keptAside = keepDamagedSaveAside();
-        if (keptAside != SaveProblem::None) return keptAside;
-        autosave.found = SaveFileFound::CleanOrNone;
-    }
-    return saveCards();
-}
-
 // After a failure, the next attempt waits for its back-off unless the
 // collection changed since the attempt that failed.
 static bool attemptIsDue(const AutosaveState& autosave, int32_t now) {
-    return autosave.retryWaitMs == 0 || autosave.retryTime < now || collectionDiffersFrom(autosave.attemptedValues);
+    return autosave.retryWaitMs == 0 || autosave.retryTime < now ||
+           !sameValues(collectionValues(), autosave.attempted);
 }
 
-// Records how an attempt went; `now` is the timer read after it.
-static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t now) {
-    autosave.problem = problem;
+// Causes that may pass within a second: a program that holds a file, a
+// failure the system names no cause for.
+static bool mayPass(SaveProblem problem) {
+    return problem == SaveProblem::FileHeld || problem == SaveProblem::FileNotRead ||
+           problem == SaveProblem::FileNotWritten;
+}
+
+// Records how an attempt went; `now` is the timer read after it. A failure
+// that may pass, while saving worked, is first tried again in every frame
+// for kPatienceMs; only then is it shown and backed off.
+static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t now, bool patience) {
     if (problem == SaveProblem::None) {
+        autosave.problem = SaveProblem::None;
         autosave.retryWaitMs = 0;
+        autosave.patient = false;
         return;
     }
+    if (patience && mayPass(problem) && autosave.retryWaitMs == 0 &&
+        !(autosave.patient && autosave.patienceEnd < now)) {
+        if (!autosave.patient) autosave.patienceEnd = addMs(now, kPatienceMs);
+        autosave.patient = true;
+        return;
+    }
+    autosave.patient = false;
+    autosave.problem = problem;
     autosave.retryWaitMs = autosave.retryWaitMs == 0 ? kFirstRetryWaitMs
                            : autosave.retryWaitMs >= kLongestRetryWaitMs / 2 ? kLongestRetryWaitMs
                                                                             : autosave.retryWaitMs * 2;
     autosave.retryTime = addMs(now, autosave.retryWaitMs);
-    for (int position = 0; position < kSaveValueCount; ++position) autosave.attemptedValues[position] = valueAt(position);
+    autosave.attempted = collectionValues();
 }
 
 void autosaveCards(AutosaveState& autosave) {
     const int32_t now = getGameTimer();
     rearmIfTimerWentBack(autosave.nextSaveTime, now, kAutosavePeriodMs);
     if (autosave.retryWaitMs != 0) rearmIfTimerWentBack(autosave.retryTime, now, autosave.retryWaitMs);
-    if (!(autosave.nextSaveTime < now)) return;
+    if (autosave.patient) rearmIfTimerWentBack(autosave.patienceEnd, now, kPatienceMs);
+    if (!autosave.patient && !(autosave.nextSaveTime < now)) return;
 
-    // The file found unreadable is never written over in this run.
-    if (autosave.found == SaveFileFound::Unreadable) autosave.problem = SaveProblem::FileNotRead;
-    const bool attempt = autosave.found != SaveFileFound::Unreadable && attemptIsDue(autosave, now);
-    const SaveProblem problem = attempt ? attemptSave(autosave) : SaveProblem::None;
+    // A file not read yet: read again on the back-off's schedule (the read
+    // at start-up counts as the first failure), then saved as any other.
+    bool readNow = false;
+    if (autosave.found == SaveFileFound::Unreadable && autosave.retryWaitMs != 0 && autosave.retryTime < now) {
+        readSaveFileAgain(autosave);
+        readNow = true;
+    }
+    const bool unread = autosave.found == SaveFileFound::Unreadable;
+    const bool attempt = !unread && (autosave.patient || readNow || attemptIsDue(autosave, now));
+    const SaveProblem problem = attempt ? saveCards(autosave) : autosave.problem;
     // Re-armed from a fresh read of the timer.
     const int32_t after = getGameTimer();
-    if (attempt) recordAttempt(autosave, problem, after);
+    if (attempt || readNow || (unread && autosave.retryWaitMs == 0)) recordAttempt(autosave, problem, after, !unread);
     autosave.nextSaveTime = addMs(after, kAutosavePeriodMs);
 }

@@ -1,8 +1,8 @@
 // The few things the plug-in needs from the operating system, behind
 // portable functions (Windows in the DLL, POSIX in the Linux build).
 //
-// Files are named relative to the current directory (the game's folder).
-// None of these functions allocates.
+// Files are named relative to one folder, fixed at start-up (the game's
+// folder). None of these functions allocates.
 #pragma once
 
 #include <cstddef>
@@ -13,50 +13,65 @@ uint32_t tickCount();
 
 // [SECTION] Files
 
-// What became of reading a file.
-enum class FileRead {
-    Missing,     // there is no such file
-    Unreadable,  // it exists but could not be opened or read (held by another program, refused, a folder)
-    Read,        // its first bytes are in the buffer
+// Every file function takes a bare file name ("Cards.dat") and resolves it
+// against the folder fixed by fixFileFolder: the current directory when the
+// script started, whatever the process does to its current directory later.
+
+// Fixes the folder of every later file call: the current directory now.
+// Until it is called (or when the current directory cannot be read), names
+// resolve against the current directory of each call.
+void fixFileFolder();
+
+// Why a file call failed, told from the error the system gave (GetLastError
+// on Windows, errno on POSIX).
+enum class FileFailure {
+    None,                  // it did not fail
+    Missing,               // no such file (or no such folder on its path)
+    NameTaken,             // a rename that never replaces found its new name taken
+    HeldByAnotherProgram,  // another program has the file open (a sharing or lock violation; on Windows
+                           // also "access denied" on a file that is neither read-only nor a folder, as
+                           // for a replace while any other handle is open)
+    ReadOnly,              // the file is marked read-only
+    FolderNotWritable,     // the folder refuses new files or changes of name (rights, a read-only drive)
+    DiskFull,              // no space left on the drive (or the user's quota)
+    FolderInTheWay,        // a folder has the file's name
+    Other,                 // anything else (a device or network error, rights to read refused)
 };
 
-// Reads at most `capacity` bytes from the start of `path` into `buffer` and
-// sets `size` to how many were read (0 unless the result is Read). Other
-// programs may read, write or delete the file meanwhile.
-FileRead readFileStart(const char* path, char* buffer, size_t capacity, size_t& size);
+// Reads at most `capacity` bytes from the start of `name` into `buffer` and
+// sets `size` to how many were read (0 unless the result is None). Missing
+// when there is no such file; any other failure means it exists but could
+// not be opened or read. Other programs may read, write or delete the file
+// meanwhile.
+FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size);
 
-// Creates or truncates `path` and writes `size` bytes to it, then makes them
+// Creates or truncates `name` and writes `size` bytes to it, then makes them
 // durable: the data reaches the disk (fsync, FlushFileBuffers) before the
-// file is closed. False on any failure; a file this call created or
-// truncated is then removed, and nothing is left when it could not be opened.
-bool writeFileDurably(const char* path, const char* data, size_t size);
+// file is closed. On any failure a file this call created or truncated is
+// removed, and nothing is left when it could not be opened.
+FileFailure writeFileDurably(const char* name, const char* data, size_t size);
 
 // Replaces the file `target` by `source` in one step: afterwards `target` is
 // either its old content or the whole of `source` (NTFS and POSIX file
 // systems promise this; on FAT32 and exFAT a crash during the call may leave
 // `target` missing beside a whole `source`). The change of name is made
-// durable too (write-through on Windows, a sync of the folder on POSIX).
-// Returns false on failure, when `target` is left as it was.
-bool replaceFile(const char* source, const char* target);
-
-// What became of renaming a file without replacing anything.
-enum class FileRename {
-    Done,         // `source` now has the name `target`
-    TargetTaken,  // something is already called `target`; nothing changed
-    Failed,       // any other failure (held by another program, refused, `source` missing); nothing changed
-};
+// durable too (a flush on Windows, a sync of the folder on POSIX). On Windows
+// a file that other programs have open, sharing delete, is replaced where the
+// system allows it (POSIX semantics, Windows 10 1709 and later on NTFS).
+// On failure `target` is left as it was.
+FileFailure replaceFile(const char* source, const char* target);
 
 // Gives `source` the name `target`, durably, only if no file or folder is
-// called `target` yet: it never replaces anything.
-FileRename renameWithoutReplacing(const char* source, const char* target);
+// called `target` yet: it never replaces anything (NameTaken when one is).
+FileFailure renameWithoutReplacing(const char* source, const char* target);
 
-// True only when the system says nothing is at `path` (no such file or
+// True only when the system says nothing is at `name` (no such file or
 // path). Any other failure to look (access denied, a file pending deletion,
 // a network error) is false: whatever is there is still there.
-bool fileIsMissing(const char* path);
+bool fileIsMissing(const char* name);
 
-// Removes the file `path` (never a folder); false when nothing was removed.
-bool removeFile(const char* path);
+// Removes the file `name` (never a folder); false when nothing was removed.
+bool removeFile(const char* name);
 
 #ifndef _WIN32
 // [SECTION] Watching file calls (POSIX build only)
@@ -64,9 +79,9 @@ bool removeFile(const char* path);
 // Lets the tests see every call of the file functions above and fail any of
 // them: `call` runs before the function reaches the system, with the
 // function's name ("readFileStart", "writeFileDurably", "replaceFile",
-// "renameWithoutReplacing", "fileIsMissing", "removeFile") and the path;
-// a non-zero result is an errno value the function then fails with, as if
-// the system had answered so. Zero lets the call through.
+// "renameWithoutReplacing", "fileIsMissing", "removeFile") and the name it
+// was given; a non-zero result is an errno value the function then fails
+// with, as if the system had answered so. Zero lets the call through.
 struct FileCallWatch {
     int (*call)(void* context, const char* function, const char* path) = nullptr;
     void* context = nullptr;

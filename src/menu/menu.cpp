@@ -7,8 +7,9 @@
 // from the next frame. The vendor opens the menu on Loadout; only Loadout's
 // Back closes it, giving back the session handle the vendor took.
 //
-// While the collection is not being saved, every page draws one more line,
-// the save notice, after everything else it draws.
+// While the collection is not being saved, or once a copy of "Cards.dat" was
+// kept aside, every page draws one more line, the save notice, after
+// everything else it draws.
 //
 // One press is one action: a page entered during the menu step (a list,
 // from the loadout or from CARD TIERS) draws itself and offers its prompts
@@ -61,9 +62,9 @@ static bool isPageToRun(MenuScreen page, MenuScreen stepPage) {
     return g_menuScreen == page;
 }
 
-static void drawSaveNotice(SaveProblem problem);
+static void drawSaveNotice(const AutosaveState& autosave);
 
-void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, SaveProblem saveProblem, MenuState& menu) {
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu) {
     const MenuScreen stepPage = g_menuScreen;
     if (isPageToRun(MenuScreen::Loadout, stepPage)) runLoadoutPage(catalogue, playerPed, menu);
     if (isPageToRun(MenuScreen::CardTiers, stepPage)) runCardTiersPage(catalogue, menu);
@@ -71,7 +72,7 @@ void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, SaveProblem
     if (isPageToRun(MenuScreen::PassiveList, stepPage)) runPassiveListPage(catalogue, menu);
     g_menuInputHeld = false;
     // A page ran in this frame (the one that closes the menu included).
-    if (stepPage != MenuScreen::Closed) drawSaveNotice(saveProblem);
+    if (stepPage != MenuScreen::Closed) drawSaveNotice(autosave);
 }
 
 // [SECTION] Save notice
@@ -87,17 +88,39 @@ constexpr PageText kSaveNotice = {nullptr, 0.72f, 0.062f, 0.35f, 255, 255, 255, 
 // The line by SaveProblem; none while saving works.
 constexpr const char* kSaveNoticeTexts[] = {
     nullptr,
+    "Cards.dat: cards are not being saved (another program has the file open)",
+    "Cards.dat: cards are not being saved (the file is read-only)",
     "Cards.dat: cards are not being saved (the game folder cannot be written)",
-    "Cards.dat: cards are not being saved (the file is in use or read-only)",
+    "Cards.dat: cards are not being saved (the disk is full)",
+    "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)",
+    "Cards.dat: cards are not being saved (a folder named Cards.dat.tmp is in the way)",
     "Cards.dat: cards are not being saved (the file could not be read)",
+    "Cards.dat: cards are not being saved (the system refused to write it)",
     "Cards.dat: cards are not being saved (Cards.dat.bad to .bad9 are all taken)",
 };
-static_assert(sizeof kSaveNoticeTexts / sizeof kSaveNoticeTexts[0] == kSaveProblemCount, "one line per SaveProblem");
+static_assert(sizeof kSaveNoticeTexts / sizeof kSaveNoticeTexts[0] == static_cast<size_t>(SaveProblem::Count),
+              "one line per SaveProblem");
 
-static void drawSaveNotice(SaveProblem problem) {
-    const int32_t index = static_cast<int32_t>(problem);
-    if (index <= 0 || index >= kSaveProblemCount) return;
-    drawPageBody(kSaveNotice, kSaveNoticeTexts[index]);
+// The line by KeptAsideReason, completed with the name of the copy kept.
+constexpr const char* kKeptAsideNoticeTexts[] = {
+    nullptr,
+    "Cards.dat could not be read whole: that copy is kept as %s",
+    "Cards.dat was changed outside the game: that copy is kept as %s",
+};
+static_assert(sizeof kKeptAsideNoticeTexts / sizeof kKeptAsideNoticeTexts[0] == static_cast<size_t>(KeptAsideReason::Count),
+              "one line per KeptAsideReason");
+
+static void drawSaveNotice(const AutosaveState& autosave) {
+    const auto problem = static_cast<size_t>(autosave.problem);
+    if (problem > 0 && problem < static_cast<size_t>(SaveProblem::Count)) {
+        drawPageBody(kSaveNotice, kSaveNoticeTexts[problem]);
+        return;
+    }
+    const auto reason = static_cast<size_t>(autosave.keptAsideReason);
+    if (reason == 0 || reason >= static_cast<size_t>(KeptAsideReason::Count) || !autosave.keptAs) return;
+    char line[128];
+    std::snprintf(line, sizeof line, kKeptAsideNoticeTexts[reason], autosave.keptAs);
+    drawPageBody(kSaveNotice, line);
 }
 
 // [SECTION] Work common to every page

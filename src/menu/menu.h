@@ -22,9 +22,10 @@ struct MenuState {
 };
 
 // The menu step of the frame: runs the page named by g_menuScreen (and a later
-// page it switches to, in the same frame). While `saveProblem` is not None,
-// the page shown says that the collection is not being saved, and why.
-void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, SaveProblem saveProblem, MenuState& menu);
+// page it switches to, in the same frame). While the collection is not being
+// saved, the page shown says so, and why; otherwise, once a copy of
+// "Cards.dat" was kept aside in this run, it names that copy.
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu);
 
 // The weapon-wheel overlay step of the frame.
 void drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden);

@@ -58,8 +58,9 @@ void runCardScript() {
     createMenuPrompts();
     AbilityCard catalogue[kCatalogueSize];
     buildWorkingCatalogue(catalogue);
+    fixFileFolder();  // the game's folder, for every file call of the run
     AutosaveState autosave;
-    autosave.found = loadCards();
+    loadCards(autosave);
     VendorCamp camp = setUpVendorCamp();
 
     // State carried from frame to frame (and the autosave's, above).
@@ -77,7 +78,7 @@ void runCardScript() {
         setDeadEyeModeValue(true);
         drawWheelOverlay(catalogue, wheelOverlayHidden);
         applyCardEffects(frame.playerPed, frame.playerMount, effects);
-        runMenuScreens(catalogue, frame.playerPed, autosave.problem, menu);
+        runMenuScreens(catalogue, frame.playerPed, autosave, menu);
         scriptWait(0);
     }
 }
