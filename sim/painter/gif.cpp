@@ -1,18 +1,20 @@
-// The animated GIF writer (gif.h): GIF89a with the looping extension, one
-// graphic control block and one image per written frame. Each image is the
-// rectangle that differs from the frame shown before it, with a local
-// palette made for it by median cut, pixels that did not change given the
-// transparent index (so the frame before shows through), and LZW-compressed
-// indices in 255-byte sub-blocks.
+// The walkthrough's GIF (gif.h) through giflib: GIF89a with the looping
+// extension, one graphic control block and one image per written frame.
+// Each frame is made into palette indices for the whole picture; the image
+// written is the rectangle whose shown colours change, its pixels whose
+// shown colour stays given the transparent index, so the frame before shows
+// through. giflib quantizes, compresses and writes the blocks.
 //
 // Index:
 //   [SECTION] Constants
-//   [SECTION] Bytes
-//   [SECTION] Palette (median cut)
-//   [SECTION] LZW
+//   [SECTION] Palette
 //   [SECTION] Frames
 //   [SECTION] Public functions
 #include "gif.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,162 +27,59 @@ namespace {
 
 // [SECTION] Constants
 
-constexpr int kMaxColours = 255;        // per frame; one more index is the transparent one
-constexpr int kMaxCodeBits = 12;        // LZW codes are at most 12 bits
-constexpr int kMaxCodes = 1 << kMaxCodeBits;
-constexpr int kHashSize = 8191;         // LZW dictionary slots (a prime above kMaxCodes)
-constexpr int kDisposeNone = 1;         // graphic control: the frame stays for the next one to draw over
-constexpr int kMaxSubBlock = 255;       // bytes of data in one sub-block
+constexpr int kMaxColours = 255;  // per frame; one more index is the transparent one
+constexpr int kColourBits = 8;    // the screen's colour resolution
+// Loop for ever: the NETSCAPE2.0 application extension, its sub-block
+// "1, loop count 0".
+constexpr char kLoopApplication[] = "NETSCAPE2.0";
+constexpr unsigned char kLoopForever[] = {1, 0, 0};
 
-// [SECTION] Bytes
+// [SECTION] Palette
 
-void put(GifWriter& gif, const void* bytes, size_t size) {
-    if (gif.failed) return;
-    if (std::fwrite(bytes, 1, size, gif.file) != size) gif.failed = true;
-}
-
-void putByte(GifWriter& gif, int value) {
-    unsigned char byte = static_cast<unsigned char>(value);
-    put(gif, &byte, 1);
-}
-
-void putShort(GifWriter& gif, int value) {
-    putByte(gif, value & 0xFF);
-    putByte(gif, (value >> 8) & 0xFF);
-}
-
-// [SECTION] Palette (median cut)
-
-struct ColourCount {
-    uint8_t channel[3];
-    uint32_t count;
+// A frame as indices into its palette, row after row.
+struct Indexed {
+    std::vector<GifColorType> palette;
+    std::vector<GifPixelType> indices;
 };
 
-struct Box {
-    size_t begin, end;  // into the colour list
-    int longest;        // the channel with the widest range
-    int range;          // that range
-    double weight;      // the range times the pixels in the box: the next box split has the most
-};
-
-Box measureBox(const std::vector<ColourCount>& colours, size_t begin, size_t end) {
-    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
-    uint64_t pixels = 0;
-    for (size_t i = begin; i < end; ++i) {
-        pixels += colours[i].count;
-        for (int c = 0; c < 3; ++c) {
-            low[c] = std::min<int>(low[c], colours[i].channel[c]);
-            high[c] = std::max<int>(high[c], colours[i].channel[c]);
-        }
-    }
-    Box box{begin, end, 0, high[0] - low[0], 0};
-    for (int c = 1; c < 3; ++c)
-        if (high[c] - low[c] > box.range) box.longest = c, box.range = high[c] - low[c];
-    box.weight = static_cast<double>(box.range) * static_cast<double>(pixels);
-    return box;
+uint32_t colourAt(const std::vector<uint8_t>& rgb, size_t pixel) {
+    return (uint32_t{rgb[pixel * 3]} << 16) | (uint32_t{rgb[pixel * 3 + 1]} << 8) | rgb[pixel * 3 + 2];
 }
 
-// Splits the colours into at most kMaxColours boxes, each time the box of
-// the greatest range times pixels at its weighted median (so the wide, smooth
-// backgrounds of the pages keep their exact shades); each box's colour is
-// its weighted mean. `indexOf` maps every colour (0xRRGGBB) to its box.
-std::vector<uint8_t> medianCut(std::vector<ColourCount>& colours, std::unordered_map<uint32_t, uint8_t>& indexOf) {
-    std::vector<Box> boxes = {measureBox(colours, 0, colours.size())};
-    while (static_cast<int>(boxes.size()) < kMaxColours) {
-        auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.weight < b.weight; });
-        if (widest->range == 0) break;
-        Box box = *widest;
-        int c = box.longest;
-        std::stable_sort(colours.begin() + box.begin, colours.begin() + box.end,
-                  [c](const ColourCount& a, const ColourCount& b) { return a.channel[c] < b.channel[c]; });
-        uint64_t total = 0, running = 0;
-        for (size_t i = box.begin; i < box.end; ++i) total += colours[i].count;
-        size_t split = box.begin + 1;
-        for (size_t i = box.begin; i + 1 < box.end; ++i) {
-            running += colours[i].count;
-            split = i + 1;
-            if (running * 2 >= total) break;
-        }
-        *widest = measureBox(colours, box.begin, split);
-        boxes.push_back(measureBox(colours, split, box.end));
+// Few colours: each its own entry, in the order of their values.
+bool exactColours(const Image& image, Indexed& out) {
+    const size_t pixels = image.rgb.size() / 3;
+    std::unordered_map<uint32_t, int> indexOf;
+    for (size_t p = 0; p < pixels; ++p) {
+        indexOf.emplace(colourAt(image.rgb, p), 0);
+        if (static_cast<int>(indexOf.size()) > kMaxColours) return false;
     }
-    std::vector<uint8_t> palette;
-    for (size_t b = 0; b < boxes.size(); ++b) {
-        uint64_t sum[3] = {0, 0, 0}, total = 0;
-        for (size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-            for (int c = 0; c < 3; ++c) sum[c] += uint64_t{colours[i].channel[c]} * colours[i].count;
-            total += colours[i].count;
-            const uint8_t* ch = colours[i].channel;
-            indexOf[(uint32_t{ch[0]} << 16) | (uint32_t{ch[1]} << 8) | ch[2]] = static_cast<uint8_t>(b);
-        }
-        for (int c = 0; c < 3; ++c) palette.push_back(static_cast<uint8_t>((sum[c] + total / 2) / total));
+    std::vector<uint32_t> colours;
+    for (const auto& entry : indexOf) colours.push_back(entry.first);
+    std::sort(colours.begin(), colours.end());
+    for (uint32_t colour : colours) {
+        indexOf[colour] = static_cast<int>(out.palette.size());
+        out.palette.push_back({static_cast<GifByteType>(colour >> 16), static_cast<GifByteType>(colour >> 8),
+                               static_cast<GifByteType>(colour)});
     }
-    return palette;
+    for (size_t p = 0; p < pixels; ++p) out.indices.push_back(static_cast<GifPixelType>(indexOf[colourAt(image.rgb, p)]));
+    return true;
 }
 
-// [SECTION] LZW
-
-struct BitWriter {
-    std::vector<uint8_t> bytes;
-    uint32_t bits = 0;
-    int count = 0;
-
-    void write(int code, int size) {
-        bits |= static_cast<uint32_t>(code) << count;
-        count += size;
-        while (count >= 8) {
-            bytes.push_back(static_cast<uint8_t>(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    }
-    void flush() {
-        if (count > 0) bytes.push_back(static_cast<uint8_t>(bits & 0xFF));
-        bits = 0;
-        count = 0;
-    }
-};
-
-// The GIF flavour of LZW: a clear code first and whenever the dictionary is
-// full, codes growing from minimum + 1 bits to 12, an end code last.
-std::vector<uint8_t> compress(const std::vector<uint8_t>& indices, int minimumBits) {
-    const int clear = 1 << minimumBits, end = clear + 1;
-    std::vector<int32_t> keys(kHashSize), codes(kHashSize);
-    int next = 0, bits = 0;
-    auto reset = [&]() {
-        std::fill(keys.begin(), keys.end(), -1);
-        next = end + 1;
-        bits = minimumBits + 1;
-    };
-    BitWriter out;
-    reset();
-    out.write(clear, bits);
-    int prefix = indices.empty() ? 0 : indices[0];
-    for (size_t i = 1; i < indices.size(); ++i) {
-        int key = (prefix << 8) | indices[i];
-        size_t slot = static_cast<size_t>(key) % kHashSize;
-        while (keys[slot] != -1 && keys[slot] != key) slot = (slot + 1) % kHashSize;
-        if (keys[slot] == key) {
-            prefix = codes[slot];
-            continue;
-        }
-        out.write(prefix, bits);
-        if (next < kMaxCodes) {
-            keys[slot] = key;
-            codes[slot] = next++;
-            if (next > (1 << bits) && bits < kMaxCodeBits) ++bits;
-        } else {
-            out.write(clear, bits);
-            reset();
-        }
-        prefix = indices[i];
-    }
-    out.write(prefix, bits);
-    // The reader adds an entry for the last code too, and may widen its codes.
-    if (next == (1 << bits) && bits < kMaxCodeBits) ++bits;
-    out.write(end, bits);
-    out.flush();
-    return out.bytes;
+// Many colours: giflib's quantizer picks kMaxColours for the frame.
+bool quantizedColours(const Image& image, Indexed& out) {
+    const size_t pixels = image.rgb.size() / 3;
+    std::vector<GifByteType> red(pixels), green(pixels), blue(pixels);
+    for (size_t p = 0; p < pixels; ++p)
+        red[p] = image.rgb[p * 3], green[p] = image.rgb[p * 3 + 1], blue[p] = image.rgb[p * 3 + 2];
+    int size = kMaxColours;
+    out.palette.resize(kMaxColours);
+    out.indices.resize(pixels);
+    if (GifQuantizeBuffer(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), &size, red.data(),
+                          green.data(), blue.data(), out.indices.data(), out.palette.data()) != GIF_OK)
+        return false;
+    out.palette.resize(static_cast<size_t>(size));
+    return true;
 }
 
 // [SECTION] Frames
@@ -189,88 +88,61 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The smallest rectangle holding every pixel that differs; all of the
-// picture when there is nothing before it.
-Rect changedRect(const Image& before, const Image& after) {
-    if (before.rgb.empty()) return {0, 0, after.width, after.height};
-    int left = after.width, right = -1, top = after.height, bottom = -1;
-    for (int y = 0; y < after.height; ++y) {
-        const uint8_t* a = &before.rgb[static_cast<size_t>(y) * after.width * 3];
-        const uint8_t* b = &after.rgb[static_cast<size_t>(y) * after.width * 3];
-        if (std::memcmp(a, b, static_cast<size_t>(after.width) * 3) == 0) continue;
-        top = std::min(top, y);
-        bottom = y;
-        for (int x = 0; x < after.width; ++x)
-            if (std::memcmp(a + x * 3, b + x * 3, 3) != 0) left = std::min(left, x), right = std::max(right, x);
-    }
+// The smallest rectangle holding every pixel marked; a single pixel when
+// none is.
+Rect markedRect(const std::vector<bool>& marked, int width, int height) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!marked[static_cast<size_t>(y) * width + x]) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = y;
+        }
     if (right < 0) return {0, 0, 1, 1};
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-void writeFrame(GifWriter& gif, const Image& image, int delay) {
-    Rect rect = changedRect(gif.shown, image);
-    auto pixel = [&](const Image& from, int x, int y) { return &from.rgb[(static_cast<size_t>(y) * from.width + x) * 3]; };
-    auto unchanged = [&](int x, int y) {
-        return !gif.shown.rgb.empty() && std::memcmp(pixel(gif.shown, x, y), pixel(image, x, y), 3) == 0;
-    };
+bool writeFrame(GifWriter& gif, const Image& image, int delay) {
+    Indexed frame;
+    if (!exactColours(image, frame) && !quantizedColours(image, frame)) return false;
 
-    // The palette of the pixels that changed.
-    std::unordered_map<uint32_t, uint32_t> counts;
-    for (int y = rect.y; y < rect.y + rect.height; ++y)
-        for (int x = rect.x; x < rect.x + rect.width; ++x) {
-            if (unchanged(x, y)) continue;
-            const uint8_t* p = pixel(image, x, y);
-            ++counts[(uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]];
-        }
-    std::vector<ColourCount> colours;
-    for (const auto& entry : counts)
-        colours.push_back({{static_cast<uint8_t>(entry.first >> 16), static_cast<uint8_t>(entry.first >> 8),
-                            static_cast<uint8_t>(entry.first)},
-                           entry.second});
-    // The same frames give the same file: the colours in a fixed order.
-    std::sort(colours.begin(), colours.end(), [](const ColourCount& a, const ColourCount& b) {
-        return std::memcmp(a.channel, b.channel, 3) < 0;
-    });
-    std::unordered_map<uint32_t, uint8_t> indexOf;
-    std::vector<uint8_t> palette = colours.empty() ? std::vector<uint8_t>{} : medianCut(colours, indexOf);
-    const int transparent = static_cast<int>(palette.size() / 3);
-    int tableBits = 1;
-    while ((1 << tableBits) < transparent + 1) ++tableBits;
-    palette.resize(static_cast<size_t>(3) << tableBits, 0);
+    // The picture as it will show, and which of its pixels change.
+    const size_t pixels = frame.indices.size();
+    Image shown = image;
+    std::vector<bool> changes(pixels);
+    for (size_t p = 0; p < pixels; ++p) {
+        const GifColorType& colour = frame.palette[frame.indices[p]];
+        const uint8_t rgb[3] = {colour.Red, colour.Green, colour.Blue};
+        std::memcpy(&shown.rgb[p * 3], rgb, 3);
+        changes[p] = gif.shown.rgb.empty() || std::memcmp(&gif.shown.rgb[p * 3], rgb, 3) != 0;
+    }
+    const Rect rect = markedRect(changes, gif.width, gif.height);
 
-    std::vector<uint8_t> indices;
-    indices.reserve(static_cast<size_t>(rect.width) * rect.height);
-    for (int y = rect.y; y < rect.y + rect.height; ++y)
-        for (int x = rect.x; x < rect.x + rect.width; ++x) {
-            const uint8_t* p = pixel(image, x, y);
-            indices.push_back(unchanged(x, y) ? static_cast<uint8_t>(transparent)
-                                              : indexOf[(uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]]);
-        }
+    // The palette's size is a power of two with room for the transparent index.
+    const int transparent = static_cast<int>(frame.palette.size());
+    int tableSize = 2;
+    while (tableSize < transparent + 1) tableSize *= 2;
+    frame.palette.resize(static_cast<size_t>(tableSize), GifColorType{0, 0, 0});
+    ColorMapObject* palette = GifMakeMapObject(tableSize, frame.palette.data());
+    if (!palette) return false;
 
     // Graphic control: keep the frame, how long it shows, its transparent index.
-    const unsigned char control[] = {0x21, 0xF9, 4, (kDisposeNone << 2) | 1};
-    put(gif, control, sizeof control);
-    putShort(gif, delay);
-    putByte(gif, transparent);
-    putByte(gif, 0);
-    // The image: where, its local palette, its compressed indices.
-    putByte(gif, 0x2C);
-    putShort(gif, rect.x);
-    putShort(gif, rect.y);
-    putShort(gif, rect.width);
-    putShort(gif, rect.height);
-    putByte(gif, 0x80 | (tableBits - 1));
-    put(gif, palette.data(), palette.size());
-    int minimumBits = std::max(2, tableBits);
-    putByte(gif, minimumBits);
-    std::vector<uint8_t> data = compress(indices, minimumBits);
-    for (size_t at = 0; at < data.size(); at += kMaxSubBlock) {
-        size_t size = std::min<size_t>(kMaxSubBlock, data.size() - at);
-        putByte(gif, static_cast<int>(size));
-        put(gif, data.data() + at, size);
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay, transparent};
+    GifByteType controlBytes[4];
+    const size_t controlSize = EGifGCBToExtension(&control, controlBytes);
+    bool ok = EGifPutExtension(gif.file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlSize), controlBytes) == GIF_OK &&
+              EGifPutImageDesc(gif.file, rect.x, rect.y, rect.width, rect.height, false, palette) == GIF_OK;
+    GifFreeMapObject(palette);
+    std::vector<GifPixelType> line(static_cast<size_t>(rect.width));
+    for (int y = rect.y; ok && y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const size_t p = static_cast<size_t>(y) * gif.width + x;
+            line[x - rect.x] = changes[p] ? frame.indices[p] : static_cast<GifPixelType>(transparent);
+        }
+        ok = EGifPutLine(gif.file, line.data(), rect.width) == GIF_OK;
     }
-    putByte(gif, 0);
-    gif.shown = image;
+    gif.shown = std::move(shown);
+    return ok;
 }
 
 }  // namespace
@@ -279,23 +151,27 @@ void writeFrame(GifWriter& gif, const Image& image, int delay) {
 
 bool beginGif(GifWriter& gif, const std::string& path, int width, int height, std::string& error) {
     gif = GifWriter{};
-    gif.file = std::fopen(path.c_str(), "wb");
+    // Opened here rather than by giflib, which would make the file readable
+    // by its owner only.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int code = 0;
+    gif.file = descriptor < 0 ? nullptr : EGifOpenFileHandle(descriptor, &code);
     if (!gif.file) {
+        if (descriptor >= 0) ::close(descriptor);
         error = "cannot write " + path;
         return false;
     }
     gif.width = width;
     gif.height = height;
-    put(gif, "GIF89a", 6);
-    putShort(gif, width);
-    putShort(gif, height);
-    putByte(gif, 0);  // no global palette: every frame has its own
-    putByte(gif, 0);  // background colour index
-    putByte(gif, 0);  // square pixels
-    // Loop for ever (the NETSCAPE2.0 application extension).
-    const unsigned char loop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
-    put(gif, loop, sizeof loop);
-    return !gif.failed;
+    EGifSetGifVersion(gif.file, true);
+    // No global palette: every frame has its own.
+    const bool ok = EGifPutScreenDesc(gif.file, width, height, kColourBits, 0, nullptr) == GIF_OK &&
+                    EGifPutExtensionLeader(gif.file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+                    EGifPutExtensionBlock(gif.file, sizeof kLoopApplication - 1, kLoopApplication) == GIF_OK &&
+                    EGifPutExtensionBlock(gif.file, sizeof kLoopForever, kLoopForever) == GIF_OK &&
+                    EGifPutExtensionTrailer(gif.file) == GIF_OK;
+    if (!ok) gif.failed = true;
+    return true;
 }
 
 void addGifFrame(GifWriter& gif, const Image& image, int delay) {
@@ -307,7 +183,7 @@ void addGifFrame(GifWriter& gif, const Image& image, int delay) {
         gif.pendingDelay += delay;
         return;
     }
-    if (!gif.pending.rgb.empty()) writeFrame(gif, gif.pending, gif.pendingDelay);
+    if (!gif.pending.rgb.empty() && !gif.failed && !writeFrame(gif, gif.pending, gif.pendingDelay)) gif.failed = true;
     gif.pending = image;
     gif.pendingDelay = delay;
 }
@@ -317,9 +193,9 @@ bool endGif(GifWriter& gif, std::string& error) {
         error = "no GIF is open";
         return false;
     }
-    if (!gif.pending.rgb.empty()) writeFrame(gif, gif.pending, gif.pendingDelay);
-    putByte(gif, 0x3B);
-    bool closed = std::fclose(gif.file) == 0;
+    if (!gif.pending.rgb.empty() && !gif.failed && !writeFrame(gif, gif.pending, gif.pendingDelay)) gif.failed = true;
+    int code = 0;
+    const bool closed = EGifCloseFile(gif.file, &code) == GIF_OK;
     gif.file = nullptr;
     if (gif.failed || !closed) {
         error = "writing the GIF failed";
