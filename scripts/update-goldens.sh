@@ -14,7 +14,7 @@ build="${1:-$root/build}"
 scenarios=(demo every-tier)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DABILITYCARDS_WINDOWS=OFF >/dev/null
+  (cd "$root" && cmake --preset linux -B "$build" -DABILITYCARDS_WINDOWS=OFF >/dev/null)
 fi
 cmake --build "$build" --target abilitycards-sim -j 2 >/dev/null
 
