@@ -5,10 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" dll
 
+# The windows preset of CMakePresets.json: MinGW-w64, Release, in build-dll/.
 build="$root/build-dll"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target AbilityCards -j "$(nproc)"
+(cd "$root" && cmake --preset windows >/dev/null && cmake --build --preset windows -j "$(nproc)")
 mkdir -p "$root/dist"
 cp "$build/AbilityCards.asi" "$root/dist/AbilityCards.asi"
 echo "built $root/dist/AbilityCards.asi"

@@ -30,8 +30,8 @@ else
 fi
 
 echo "== building AbilityCards.asi and $archive again in $second"
-cmake -S "$second/source" -B "$second/build" \
-      -DCMAKE_TOOLCHAIN_FILE="$second/source/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The windows preset of the copy's CMakePresets.json, built in $second/build.
+(cd "$second/source" && cmake --preset windows -B "$second/build" >/dev/null)
 cmake --build "$second/build" --target release_zip -j "$(nproc)" >/dev/null
 
 failures=0

@@ -25,9 +25,9 @@ done
 bash "$root/scripts/setup.sh" demo
 bash "$root/scripts/build-dll.sh"
 
+# The demo preset of CMakePresets.json: abilitycards-sim, Release, in build-demo/.
 build="$root/build-demo"
-cmake -S "$root" -B "$build" -DABILITYCARDS_WINDOWS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target abilitycards-sim -j "$(nproc)"
+(cd "$root" && cmake --preset demo >/dev/null && cmake --build --preset demo -j "$(nproc)")
 
 rm -rf "$out"
 "$build/abilitycards-sim" "$root/scenarios/demo.scenario" --out "$out" --walkthrough "$out/walkthrough.gif"

@@ -17,7 +17,7 @@ build="$root/build-dll"
 # An archive of an earlier version may still be in the build folder; the one
 # left after the build is this version's.
 rm -f "$build"/AbilityCards-*.zip
-cmake --build "$build" --target release_zip -j "$(nproc)"
+(cd "$root" && cmake --build --preset release -j "$(nproc)")
 archives=("$build"/AbilityCards-*.zip)
 [ ${#archives[@]} -eq 1 ] && [ -f "${archives[0]}" ] || { echo "no release archive was built"; exit 1; }
 

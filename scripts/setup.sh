@@ -6,13 +6,13 @@ set -euo pipefail
 want=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
       clang libclang-rt-14-dev
-      libcairo2-dev fonts-dejavu-core pkg-config
+      libcairo2-dev libgif-dev nlohmann-json3-dev fonts-dejavu-core pkg-config
       wine wine64 xxd python3
       emscripten chromium)
 case "${1:-all}" in
   dll) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
   release) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3) ;;
-  demo) want=(cmake make g++ pkg-config libcairo2-dev fonts-dejavu-core
+  demo) want=(cmake make g++ pkg-config libcairo2-dev libgif-dev nlohmann-json3-dev fonts-dejavu-core
               g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
   web) want=(cmake make emscripten) ;;
 esac

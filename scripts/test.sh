@@ -2,7 +2,9 @@
 # Builds everything (the Linux build, the Windows DLL and its test host, the
 # web page and the WebAssembly scenario runner) and runs every test with
 # ctest, the web page's in Debian's chromium among them. Run as root on a
-# fresh Debian machine: it installs what is missing first.
+# fresh Debian machine: it installs what is missing first. Each build is a
+# preset of CMakePresets.json (linux, fuzz, sanitize; the Windows and web
+# sub-builds come with linux).
 #
 # Then, in builds of their own:
 #   0. AbilityCards.asi and the release archive again, from a copy of the
@@ -18,11 +20,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
+cd "$root"
 
 build="$root/build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
-(cd "$build" && ctest --output-on-failure -j "$jobs")
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$jobs"
+ctest --preset linux -j "$jobs"
 
 # [SECTION] Reproducible build: a second build elsewhere gives the same bytes.
 if [ -f "$build/windows/AbilityCards.asi" ]; then
@@ -42,9 +45,8 @@ fi
 
 # [SECTION] Fuzzing "Cards.dat"
 fuzz_build="$root/build-fuzz"
-cmake -S "$root" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DABILITYCARDS_FUZZ=ON -DABILITYCARDS_WINDOWS=OFF -DABILITYCARDS_WEB=OFF >/dev/null
-cmake --build "$fuzz_build" --target cards_fuzz -j "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 echo "== fuzzing Cards.dat for ${FUZZ_SECONDS:-60} s"
 fuzz_inputs=$(mktemp -d)
 fuzz_log="$fuzz_build/cards_fuzz.log"
@@ -58,12 +60,8 @@ fi
 tail -n 12 "$fuzz_log"
 
 # [SECTION] The test suite under AddressSanitizer and UndefinedBehaviorSanitizer
-sanitize_build="$root/build-sanitize"
-cmake -S "$root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DABILITYCARDS_SANITIZE=ON \
-      -DABILITYCARDS_WINDOWS=OFF -DABILITYCARDS_WEB=OFF >/dev/null
-cmake --build "$sanitize_build" --target unit_tests -j "$jobs"
+# (the sanitizers' options are the sanitize test preset's environment)
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
 echo "== the test suite under ASan and UBSan"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp"
-(cd "$sanitize_build" && ctest --output-on-failure -j "$jobs")
+ctest --preset sanitize -j "$jobs"

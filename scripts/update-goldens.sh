@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the golden files of the pages again, after a deliberate change to
 # what the plug-in draws: every screenshot line of the scenarios below,
-# played in the simulated world, as text (sim/frame_text.h), into
+# played in the simulated world, as text (sim/preview/frame_text.h), into
 # tests/golden/<scenario>/<screenshot>.txt. Then review the change with
 # `git diff tests/golden` before committing it; FrameGoldenTest compares
 # the frames with these files.
@@ -14,7 +14,7 @@ build="${1:-$root/build}"
 scenarios=(demo every-tier)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DABILITYCARDS_WINDOWS=OFF >/dev/null
+  (cd "$root" && cmake --preset linux -B "$build" -DABILITYCARDS_WINDOWS=OFF >/dev/null)
 fi
 cmake --build "$build" --target abilitycards-sim -j 2 >/dev/null
 

@@ -16,9 +16,9 @@ bash "$root/scripts/setup.sh" web
 # finds Debian's Node modules (acorn) only when told where they are.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
+# The web preset of CMakePresets.json, configured through emcmake, in build-web/.
 build="$root/build-web"
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target abilitycards_page -j "$(nproc)"
+(cd "$root" && emcmake cmake --preset web >/dev/null && cmake --build --preset web -j "$(nproc)")
 
 # em++ has been seen to report a failure of its own after writing a good
 # page, and the reverse: check the page itself.

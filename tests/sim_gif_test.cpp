@@ -1,12 +1,14 @@
-// The walkthrough's GIF writer, read back by a decoder written here from the
-// GIF format: frames of few colours come back exactly, a repeated frame only
-// lengthens the one before, a frame of many colours comes back close, noise
-// long enough to fill the LZW dictionary many times and strips of every
-// length decode, and the same frames always give the same bytes.
+// The walkthrough's GIF writer, read back with giflib's decoder: frames of
+// few colours come back exactly, a repeated frame only lengthens the one
+// before, a frame of many colours comes back close, noise long enough to
+// fill the LZW dictionary many times and strips of every length decode, and
+// the same frames always give the same bytes.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// [SECTION] A GIF reader
+// [SECTION] The GIF read back with giflib
 
 struct DecodedFrame {
     std::vector<uint8_t> rgb;  // the whole picture after this frame, as shown
@@ -34,92 +36,52 @@ struct Decoded {
     std::string error;
 };
 
-std::vector<uint8_t> unLzw(const std::vector<uint8_t>& data, int minimumBits, std::string& error) {
-    const int clear = 1 << minimumBits, end = clear + 1;
-    std::vector<std::vector<uint8_t>> table;
-    int bits = minimumBits + 1;
-    auto reset = [&]() {
-        table.clear();
-        for (int i = 0; i < clear + 2; ++i) table.push_back({static_cast<uint8_t>(i)});
-        bits = minimumBits + 1;
-    };
-    reset();
-    std::vector<uint8_t> out, previous;
-    bool first = true;
-    size_t bit = 0;
-    while (bit + bits <= data.size() * 8) {
-        int code = 0;
-        for (int k = 0; k < bits; ++k, ++bit) code |= ((data[bit / 8] >> (bit % 8)) & 1) << k;
-        if (code == clear) {
-            reset();
-            first = true;
-            continue;
-        }
-        if (code == end) return out;
-        std::vector<uint8_t> entry;
-        if (first) {
-            if (code >= clear) return error = "first code is not a colour", out;
-            entry = table[code];
-        } else {
-            if (code < static_cast<int>(table.size())) entry = table[code];
-            else if (code == static_cast<int>(table.size())) entry = previous, entry.push_back(previous[0]);
-            else return error = "code " + std::to_string(code) + " beyond the table", out;
-            if (table.size() < 4096) {
-                std::vector<uint8_t> added = previous;
-                added.push_back(entry[0]);
-                table.push_back(added);
-            }
-            if (static_cast<int>(table.size()) == (1 << bits) && bits < 12) ++bits;
-        }
-        out.insert(out.end(), entry.begin(), entry.end());
-        previous = entry;
-        first = false;
-    }
-    error = "no end code";
-    return out;
-}
-
+// Reads the file with giflib's decoder and composes each frame onto the
+// picture before it, its transparent pixels letting that show through.
 Decoded decodeGif(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Decoded gif;
-    auto u16 = [&](size_t at) { return d[at] | (d[at + 1] << 8); };
-    if (d.size() < 13 || std::string(d.begin(), d.begin() + 6) != "GIF89a") return gif.error = "not a GIF89a", gif;
-    gif.width = u16(6), gif.height = u16(8);
-    size_t p = 13 + ((d[10] & 0x80) ? 3u << ((d[10] & 7) + 1) : 0u);
-    std::vector<uint8_t> canvas(static_cast<size_t>(gif.width) * gif.height * 3, 0);
-    int delay = 0, transparent = -1;
-    while (p < d.size() && gif.error.empty()) {
-        if (d[p] == 0x3B) return gif;
-        if (d[p] == 0x21) {
-            if (d[p + 1] == 0xF9) delay = u16(p + 4), transparent = (d[p + 3] & 1) ? d[p + 6] : -1;
-            if (d[p + 1] == 0xFF && std::string(d.begin() + p + 3, d.begin() + p + 14) == "NETSCAPE2.0") gif.loops = true;
-            p += 2;
-            while (p < d.size() && d[p]) p += d[p] + 1;
-            ++p;
-            continue;
-        }
-        if (d[p] != 0x2C) return gif.error = "unknown block", gif;
-        int x = u16(p + 1), y = u16(p + 3), w = u16(p + 5), h = u16(p + 7), flags = d[p + 9];
-        p += 10;
-        if (!(flags & 0x80)) return gif.error = "a frame without its palette", gif;
-        std::vector<uint8_t> palette(d.begin() + p, d.begin() + p + (3u << ((flags & 7) + 1)));
-        p += palette.size();
-        int minimumBits = d[p++];
-        std::vector<uint8_t> data;
-        while (p < d.size() && d[p]) data.insert(data.end(), d.begin() + p + 1, d.begin() + p + 1 + d[p]), p += d[p] + 1;
-        ++p;
-        std::vector<uint8_t> indices = unLzw(data, minimumBits, gif.error);
-        if (indices.size() != static_cast<size_t>(w) * h) return gif.error += " (wrong pixel count)", gif;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) {
-                int index = indices[static_cast<size_t>(j) * w + i];
-                if (index == transparent) continue;
-                for (int c = 0; c < 3; ++c) canvas[(static_cast<size_t>(y + j) * gif.width + x + i) * 3 + c] = palette[index * 3 + c];
-            }
-        gif.frames.push_back({canvas, delay});
+    int code = 0;
+    GifFileType* file = DGifOpenFileName(path.c_str(), &code);
+    if (!file) return gif.error = GifErrorString(code), gif;
+    if (DGifSlurp(file) != GIF_OK) {
+        gif.error = GifErrorString(file->Error);
+        DGifCloseFile(file, &code);
+        return gif;
     }
-    if (gif.error.empty()) gif.error = "no trailer";
+    std::ifstream header(path, std::ios::binary);
+    std::string signature(6, '\0');
+    header.read(&signature[0], 6);
+    if (signature != "GIF89a") gif.error = "not a GIF89a";
+    gif.width = file->SWidth, gif.height = file->SHeight;
+    std::vector<uint8_t> canvas(static_cast<size_t>(gif.width) * gif.height * 3, 0);
+    for (int n = 0; n < file->ImageCount && gif.error.empty(); ++n) {
+        const SavedImage& image = file->SavedImages[n];
+        for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+                gif.loops = true;
+        }
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(file, n, &control);
+        const GifImageDesc& where = image.ImageDesc;
+        const ColorMapObject* palette = where.ColorMap ? where.ColorMap : file->SColorMap;
+        if (!palette) {
+            gif.error = "a frame without a palette";
+            break;
+        }
+        for (int j = 0; j < where.Height; ++j)
+            for (int i = 0; i < where.Width; ++i) {
+                int index = image.RasterBits[static_cast<size_t>(j) * where.Width + i];
+                if (index == control.TransparentColor) continue;
+                const GifColorType& colour = palette->Colors[index];
+                uint8_t* at = &canvas[(static_cast<size_t>(where.Top + j) * gif.width + where.Left + i) * 3];
+                at[0] = colour.Red, at[1] = colour.Green, at[2] = colour.Blue;
+            }
+        gif.frames.push_back({canvas, control.DelayTime});
+    }
+    DGifCloseFile(file, &code);
     return gif;
 }
 
@@ -187,9 +149,17 @@ TEST_F(SimGifTest, AFrameOfManyColoursComesBackCloseAndNoiseAndStripsOfAnyLength
     sim::Image smooth = picture(64, 64, gradient), noisy = picture(256, 256, noise);
     Decoded gif = write({{smooth, 10}});
     ASSERT_EQ(gif.frames.size(), 1u);
+    // giflib's quantizer works on 5 bits a channel: close on the whole,
+    // within a few shades at worst.
     int worst = 0;
-    for (size_t i = 0; i < smooth.rgb.size(); ++i) worst = std::max(worst, std::abs(smooth.rgb[i] - gif.frames[0].rgb[i]));
-    EXPECT_LE(worst, 24);
+    double total = 0;
+    for (size_t i = 0; i < smooth.rgb.size(); ++i) {
+        int error = std::abs(smooth.rgb[i] - gif.frames[0].rgb[i]);
+        worst = std::max(worst, error);
+        total += error;
+    }
+    EXPECT_LE(total / smooth.rgb.size(), 8.0);
+    EXPECT_LE(worst, 48);
 
     gif = write({{noisy, 10}});
     ASSERT_EQ(gif.frames.size(), 1u);

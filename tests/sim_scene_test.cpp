@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -32,110 +32,31 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 960, kHeight = 540;  // pixels; half the pictures' size keeps the test fast
 
-// [SECTION] A small JSON reader (enough for what the painters receive)
+// [SECTION] JSON, read with nlohmann-json
 
-struct Json {
-    enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
-    double number = 0;
-    bool boolean = false;
-    std::string text;
-    std::vector<Json> array;
-    std::map<std::string, Json> object;
-
-    const Json& operator[](const std::string& key) const {
-        static const Json missing;
-        auto it = object.find(key);
-        return it == object.end() ? missing : it->second;
-    }
-    bool has(const std::string& key) const { return object.count(key) != 0; }
-};
-
-struct JsonReader {
-    const std::string& in;
-    size_t at = 0;
-    bool failed = false;
-
-    void skipSpace() {
-        while (at < in.size() && std::isspace(static_cast<unsigned char>(in[at]))) ++at;
-    }
-    bool take(char ch) {
-        skipSpace();
-        if (at < in.size() && in[at] == ch) return ++at, true;
-        return false;
-    }
-    std::string string() {
-        std::string out;
-        if (!take('"')) return failed = true, out;
-        while (at < in.size() && in[at] != '"') {
-            char ch = in[at++];
-            if (ch == '\\' && at < in.size()) {
-                char escaped = in[at++];
-                if (escaped == 'u') {
-                    out += static_cast<char>(std::stoi(in.substr(at, 4), nullptr, 16));
-                    at += 4;
-                } else {
-                    out += escaped;
-                }
-            } else {
-                out += ch;
-            }
-        }
-        if (!take('"')) failed = true;
-        return out;
-    }
-    Json value() {
-        Json v;
-        skipSpace();
-        if (at >= in.size()) return failed = true, v;
-        char ch = in[at];
-        if (ch == '{') {
-            v.type = Json::Type::Object;
-            ++at;
-            if (take('}')) return v;
-            do {
-                std::string key = string();
-                if (!take(':')) return failed = true, v;
-                v.object[key] = value();
-            } while (take(','));
-            if (!take('}')) failed = true;
-        } else if (ch == '[') {
-            v.type = Json::Type::Array;
-            ++at;
-            if (take(']')) return v;
-            do v.array.push_back(value());
-            while (take(','));
-            if (!take(']')) failed = true;
-        } else if (ch == '"') {
-            v.type = Json::Type::String;
-            v.text = string();
-        } else if (in.compare(at, 4, "true") == 0 || in.compare(at, 5, "false") == 0) {
-            v.type = Json::Type::Bool;
-            v.boolean = in[at] == 't';
-            at += v.boolean ? 4 : 5;
-        } else {
-            v.type = Json::Type::Number;
-            size_t used = 0;
-            v.number = std::stod(in.substr(at, 32), &used);
-            at += used;
-        }
-        return v;
-    }
-};
+using Json = nlohmann::json;
 
 Json parseJson(const std::string& text) {
-    JsonReader reader{text};
-    Json value = reader.value();
-    reader.skipSpace();
-    EXPECT_FALSE(reader.failed || reader.at != text.size()) << "not JSON near byte " << reader.at;
+    Json value = Json::parse(text, nullptr, false);
+    EXPECT_FALSE(value.is_discarded()) << "not JSON: " << text.substr(0, 200);
     return value;
+}
+
+// A field of an object, or its type's empty value when the object has none.
+double number(const Json& object, const char* key) { return object.value(key, 0.0); }
+std::string text(const Json& object, const char* key) { return object.value(key, std::string()); }
+const Json& list(const Json& object, const char* key) {
+    static const Json empty = Json::array();
+    auto it = object.find(key);
+    return it == object.end() ? empty : *it;
 }
 
 // [SECTION] Reading a scene back from its JSON
 
 sim::SceneColour colourOf(const Json& values, size_t first = 0) {
-    if (values.array.size() < first + 4) return {-1, -1, -1, -1};
-    return {values.array[first].number, values.array[first + 1].number, values.array[first + 2].number,
-            values.array[first + 3].number};
+    if (values.size() < first + 4) return {-1, -1, -1, -1};
+    return {values[first].get<double>(), values[first + 1].get<double>(), values[first + 2].get<double>(),
+            values[first + 3].get<double>()};
 }
 
 struct StepLetter {
@@ -151,36 +72,36 @@ constexpr const char* kKindNames[] = {"fill", "stroke", "text", "clip", "save", 
 
 sim::Scene sceneFromJson(const Json& json) {
     sim::Scene scene;
-    scene.width = static_cast<int>(json["width"].number);
-    scene.height = static_cast<int>(json["height"].number);
-    for (const Json& entry : json["items"].array) {
+    scene.width = static_cast<int>(number(json, "width"));
+    scene.height = static_cast<int>(number(json, "height"));
+    for (const Json& entry : list(json, "items")) {
         sim::ScenePrimitive item;
         item.kind = static_cast<sim::ScenePrimitive::Kind>(-1);
         for (int k = 0; k < 7; ++k)
-            if (entry["kind"].text == kKindNames[k]) item.kind = static_cast<sim::ScenePrimitive::Kind>(k);
-        for (const Json& step : entry["path"].array) {
+            if (text(entry, "kind") == kKindNames[k]) item.kind = static_cast<sim::ScenePrimitive::Kind>(k);
+        for (const Json& step : list(entry, "path")) {
             sim::PathStep s;
             s.op = static_cast<sim::PathStep::Op>(-1);
             for (const StepLetter& letter : kStepLetters)
-                if (step.array[0].text == letter.letter) s.op = letter.op;
-            for (size_t k = 1; k < step.array.size() && k <= 6; ++k) s.v[k - 1] = step.array[k].number;
+                if (step.at(0) == letter.letter) s.op = letter.op;
+            for (size_t k = 1; k < step.size() && k <= 6; ++k) s.v[k - 1] = step[k].get<double>();
             item.path.push_back(s);
         }
-        if (entry.has("colour")) item.colour = colourOf(entry["colour"]);
-        if (entry.has("gradient")) {
+        if (entry.contains("colour")) item.colour = colourOf(entry["colour"]);
+        if (entry.contains("gradient")) {
             const Json& g = entry["gradient"];
-            item.x0 = g["x0"].number, item.y0 = g["y0"].number, item.x1 = g["x1"].number, item.y1 = g["y1"].number;
-            for (const Json& stop : g["stops"].array)
-                item.gradient.push_back({stop.array.empty() ? -1 : stop.array[0].number, colourOf(stop, 1)});
+            item.x0 = number(g, "x0"), item.y0 = number(g, "y0"), item.x1 = number(g, "x1"), item.y1 = number(g, "y1");
+            for (const Json& stop : list(g, "stops"))
+                item.gradient.push_back({stop.empty() ? -1 : stop[0].get<double>(), colourOf(stop, 1)});
         }
-        if (entry.has("lineWidth")) item.lineWidth = entry["lineWidth"].number;
-        item.roundCap = entry["roundCap"].boolean;
-        item.text = entry["text"].text;
-        item.face = entry["face"].text == "title" ? sim::SceneFace::Title : sim::SceneFace::Body;
-        item.sizeX = entry["sizeX"].number, item.sizeY = entry["sizeY"].number;
-        item.x = entry["x"].number, item.y = entry["y"].number;
-        item.width = entry["width"].number;
-        item.rotation = entry["rotation"].number;
+        if (entry.contains("lineWidth")) item.lineWidth = number(entry, "lineWidth");
+        item.roundCap = entry.value("roundCap", false);
+        item.text = text(entry, "text");
+        item.face = text(entry, "face") == "title" ? sim::SceneFace::Title : sim::SceneFace::Body;
+        item.sizeX = number(entry, "sizeX"), item.sizeY = number(entry, "sizeY");
+        item.x = number(entry, "x"), item.y = number(entry, "y");
+        item.width = number(entry, "width");
+        item.rotation = number(entry, "rotation");
         scene.items.push_back(item);
     }
     return scene;
@@ -370,11 +291,11 @@ TEST(SimSceneTest, ThePromptBarHasAGlyphForEveryControlThePlugInShowsAPromptFor)
     for (uint32_t control : demo.promptControls) EXPECT_EQ(known.count(control), 1u) << std::hex << control;
     // The page's copy of the table says the same, entry by entry.
     Json keys = parseJson(sim::controlKeysJson());
-    ASSERT_EQ(keys.array.size(), std::size(sim::kControlKeys));
-    for (size_t i = 0; i < keys.array.size(); ++i) {
-        EXPECT_EQ(keys.array[i]["control"].text, sim::kControlKeys[i].control);
-        EXPECT_EQ(keys.array[i]["glyph"].text, sim::kControlKeys[i].glyph);
-        EXPECT_EQ(keys.array[i]["key"].text, sim::kControlKeys[i].domKey);
+    ASSERT_EQ(keys.size(), std::size(sim::kControlKeys));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(text(keys[i], "control"), sim::kControlKeys[i].control);
+        EXPECT_EQ(text(keys[i], "glyph"), sim::kControlKeys[i].glyph);
+        EXPECT_EQ(text(keys[i], "key"), sim::kControlKeys[i].domKey);
     }
 }
 

@@ -12,27 +12,27 @@
 # (1.0.0). Everything runs
 # in a fresh temporary folder: a new Wine prefix, and "game folders" holding
 # the files, each the current directory of its run, where "Cards.dat" lands.
-#   1. The runner plays win/roundtrip.scenario with the real plug-in: load
+#   1. The runner plays tests/wine/roundtrip.scenario with the real plug-in: load
 #      (DllMain registers), frames on the script fiber, unload (DllMain
 #      unregisters). It fails on any unmet expectation or broken host rule.
 #   2. "Cards.dat" written inside the Windows process is exactly
-#      win/roundtrip_Cards.dat (44 values, each followed by one space).
+#      tests/wine/roundtrip_Cards.dat (44 values, each followed by one space).
 #   3. The Linux build plays the same scenario and writes the same
 #      "Cards.dat", byte for byte.
-#   4. Both builds start from a damaged "Cards.dat" (win/damaged_save.scenario):
+#   4. Both builds start from a damaged "Cards.dat" (tests/wine/damaged_save.scenario):
 #      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, keeps
 #      a clean file written over "Cards.dat" mid-run aside as
 #      "Cards.dat.bad2", and the saves after them are the same, byte for byte.
 #   5. "Cards.dat" held by another program (the runner): held without sharing
 #      for half a second from start-up, it is read once let go, and a card
-#      bought meanwhile is saved with it (win/held_save_from_start.scenario);
+#      bought meanwhile is saved with it (tests/wine/held_save_from_start.scenario);
 #      held sharing everything for 300 ms after a purchase, the purchase is
 #      saved within about a second and no line shows
-#      (win/held_briefly_after_purchase.scenario); held without sharing while
+#      (tests/wine/held_briefly_after_purchase.scenario); held without sharing while
 #      a purchase is being saved, the file keeps its old content, the pages
 #      say that another program has it open, and once it is let go the
 #      purchase is saved and the line goes
-#      (win/held_save_after_purchase.scenario). No run keeps a copy aside.
+#      (tests/wine/held_save_after_purchase.scenario). No run keeps a copy aside.
 #   6. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
 #   7. Windows reads VERSION and the file's name from the plug-in's version
 #      resource (AbilityCardsVersionCheck).
@@ -43,8 +43,8 @@ windows_dir=$(cd "${1:?$usage}" && pwd)
 linux_sim=${2:?$usage}
 version=${3:?$usage}
 here=$(cd "$(dirname "$0")/.." && pwd)
-scenario="$here/win/roundtrip.scenario"
-expected_save="$here/win/roundtrip_Cards.dat"
+scenario="$here/tests/wine/roundtrip.scenario"
+expected_save="$here/tests/wine/roundtrip_Cards.dat"
 
 # Debian's wine runs 64-bit programs itself from version 7 on; older ones
 # ship a separate wine64.
@@ -106,7 +106,7 @@ fi
 
 # [4] A damaged "Cards.dat" at start-up, on Windows and on Linux.
 echo "== a damaged Cards.dat"
-damaged_scenario="$here/win/damaged_save.scenario"
+damaged_scenario="$here/tests/wine/damaged_save.scenario"
 damaged_bytes='0 2 0 0 0 0 0 0 0 3 0 x 1'
 make_game "$work/damaged" AbilityCards.asi
 cp "$damaged_scenario" "$work/damaged/damaged_save.scenario"
@@ -138,7 +138,7 @@ for held in "held_save_from_start --hold-save 0 15" "held_briefly_after_purchase
   "held_save_after_purchase --hold-save 22 120"; do
   read -r name how first last <<<"$held"
   make_game "$work/$name" AbilityCards.asi
-  cp "$here/win/$name.scenario" "$work/$name/"
+  cp "$here/tests/wine/$name.scenario" "$work/$name/"
   if ! run "$work/$name" AbilityCards.asi "$name.scenario" "$how" "$first" "$last"; then
     fail "the Windows run of $name"
   fi

@@ -1,15 +1,20 @@
-// Scenario files: parsing (one table row per action word, with the usage that
-// a bad line is told), and the runner that plays the actions frame by frame
-// against the plug-in in the simulated world.
+// Scenario files: parsing and the runner that plays the actions frame by
+// frame against the plug-in in the simulated world. One table row per action
+// word: the usage a bad line is told, how its words are read, and how it
+// runs.
 //
 // Index:
 //   [SECTION] Constants
 //   [SECTION] Words and numbers
 //   [SECTION] Action syntax
-//   [SECTION] Parsing
 //   [SECTION] World properties
 //   [SECTION] Running: frames
+//   [SECTION] Running: what expectations read
+//   [SECTION] Running: completions and screenshots
+//   [SECTION] Running: actions
 //   [SECTION] Running: expectations
+//   [SECTION] Actions: their words, how each is read and how it runs
+//   [SECTION] Parsing
 //   [SECTION] Running: the scenario
 #include "scenario.h"
 
@@ -26,6 +31,7 @@
 #include <sstream>
 
 #include "host.h"
+#include "markup.h"
 #include "world.h"
 
 namespace fs = std::filesystem;
@@ -140,11 +146,16 @@ using Words = std::vector<std::string>;
 // Fills the action from the words after the action word; false when they do not fit.
 using ParseFn = bool (*)(const Words& args, ScenarioAction& action);
 
+struct Run;
+// Plays the action; false when the run must stop.
+using RunFn = bool (*)(Run& run, const ScenarioAction& action);
+
 struct ActionSyntax {
     const char* word;
     const char* usage;  // told when a line does not fit
     ActionKind kind;
     ParseFn parse;
+    RunFn run;
 };
 
 // Properties of "set": what the value is and how it changes the world.
@@ -197,32 +208,328 @@ bool parseOneCount(const Words& args, ScenarioAction& action) {
     return args.size() == 1 && parseCount(args[0], action.value);
 }
 
+// [SECTION] Running: frames
+
+struct Run {
+    const Scenario& scenario;
+    const ScenarioOptions& options;
+    std::ostream& log;
+    Host& host;
+    World& world;
+    fs::path outDir;
+    fs::path gameDir;
+    std::ofstream summary;
+    ScenarioResult result;
+    size_t notesShown = 0;
+};
+
+std::string where(const Run& run, const ScenarioAction& action) {
+    return run.scenario.path + ":" + std::to_string(action.line) + ": ";
+}
+
+void fail(Run& run, const ScenarioAction& action, const std::string& message) {
+    ++run.result.failures;
+    run.log << where(run, action) << "FAILED: " << message << "\n";
+}
+
+void abortRun(Run& run, const ScenarioAction& action, const std::string& message) {
+    run.result.aborted = true;
+    run.log << where(run, action) << "ERROR: " << message << "\n";
+}
+
+// Runs one frame; false when the world found an error in it.
+bool runFrame(Run& run, const ScenarioAction& action) {
+    run.host.runFrames(1);
+    ++run.result.frames;
+    if (run.options.onFrame) run.options.onFrame(run.world);
+    if (run.summary.is_open() || run.options.echoSummary) {
+        std::string line = frameSummary(run.world);
+        if (run.summary.is_open()) run.summary << line << "\n";
+        if (run.options.echoSummary) run.log << line << "\n";
+    }
+    for (; run.notesShown < run.world.notes.size(); ++run.notesShown)
+        run.log << where(run, action) << "note: " << run.world.notes[run.notesShown] << "\n";
+    if (run.world.errors.empty()) return true;
+    for (const std::string& error : run.world.errors) abortRun(run, action, error);
+    return false;
+}
+
+bool runFrames(Run& run, const ScenarioAction& action, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!runFrame(run, action)) return false;
+    return true;
+}
+
+// [SECTION] Running: what expectations read
+
+// The 44 values of "Cards.dat"; false when the file is missing or short.
+bool readSavedValues(const Run& run, std::vector<int32_t>& values, std::string& problem) {
+    std::ifstream in(run.gameDir / kSaveFileName);
+    if (!in) {
+        problem = "there is no \"Cards.dat\"";
+        return false;
+    }
+    long long value;
+    while (values.size() < static_cast<size_t>(kSavedValueCount) && in >> value)
+        values.push_back(static_cast<int32_t>(value));
+    if (values.size() < static_cast<size_t>(kSavedValueCount)) {
+        problem = "\"Cards.dat\" holds only " + std::to_string(values.size()) + " values";
+        return false;
+    }
+    return true;
+}
+
+std::string promptState(const World& world, const std::string& label) {
+    bool shown = false;
+    for (const auto& entry : world.prompts) {
+        const WorldPrompt& prompt = entry.second;
+        if (prompt.label != label || !prompt.visible) continue;
+        if (prompt.enabled) return "enabled";
+        shown = true;
+    }
+    return shown ? "disabled" : "hidden";
+}
+
+// [SECTION] Running: completions and screenshots
+
+void reportUntakenCompletions(Run& run, const ScenarioAction& action) {
+    for (const std::string& label : action.texts)
+        if (run.world.completionsTaken.count(label) == 0)
+            run.log << where(run, action) << "note: complete \"" << label
+                    << "\" had no effect: no prompt with that label was enabled, shown and polled in frame "
+                    << run.world.frame << "\n";
+}
+
+bool takeScreenshot(Run& run, const ScenarioAction& action) {
+    if (run.result.frames == 0) {
+        abortRun(run, action, "screenshot before the first frame");
+        return false;
+    }
+    if (!run.options.screenshot || run.outDir.empty()) return true;
+    fs::path file = run.outDir / (action.subject + ".png");
+    std::string error;
+    if (!run.options.screenshot(run.world, file.string(), error)) {
+        abortRun(run, action, "cannot write " + file.string() + ": " + error);
+        return false;
+    }
+    run.log << where(run, action) << "screenshot " << file.string() << "  (" << frameSummary(run.world) << ")\n";
+    return true;
+}
+
+// [SECTION] Running: actions
+
+bool runTimeStep(Run& run, const ScenarioAction& a) {
+    run.world.frameStepMs = a.value;
+    return true;
+}
+
+bool runLoadDelay(Run& run, const ScenarioAction& a) {
+    (a.subject == "models" ? run.world.modelLoadFrames : run.world.dictLoadFrames) = a.value;
+    return true;
+}
+
+bool runWait(Run& run, const ScenarioAction& a) {
+    const int32_t step = run.world.frameStepMs;
+    int32_t frames = a.value;
+    if (a.flag) frames = step > 0 ? (a.value + step - 1) / step : 1;
+    return runFrames(run, a, frames);
+}
+
+bool runPress(Run& run, const ScenarioAction& a) {
+    for (const std::string& control : a.texts) run.world.nextPressed.insert(nameHash(control));
+    return runFrame(run, a);
+}
+
+bool runComplete(Run& run, const ScenarioAction& a) {
+    run.world.nextCompletions = a.texts;
+    if (!runFrame(run, a)) return false;
+    reportUntakenCompletions(run, a);
+    return true;
+}
+
+bool runShoot(Run& run, const ScenarioAction& a) {
+    run.world.nextShooting = true;
+    return runFrame(run, a);
+}
+
+bool runMoney(Run& run, const ScenarioAction& a) {
+    run.world.money = a.value;
+    return true;
+}
+
+bool runPlacePlayer(Run& run, const ScenarioAction& a) {
+    World& w = run.world;
+    WorldPed* player = findPed(w, w.playerPed);
+    if (a.subject.empty()) {
+        player->x = a.x, player->y = a.y, player->z = a.z;
+        return true;
+    }
+    if (a.subject == "vendor") {
+        if (placePlayerBesideVendor(w)) return true;
+        abortRun(run, a, "there is no vendor yet (her model loads during start-up: wait first)");
+        return false;
+    }
+    if (w.propSets.empty()) {
+        abortRun(run, a, "there is no camp yet (it is set up during start-up: wait first)");
+        return false;
+    }
+    const WorldPropSet& camp = w.propSets.begin()->second;
+    player->x = camp.x, player->y = camp.y, player->z = camp.z;
+    return true;
+}
+
+bool runMovePlayer(Run& run, const ScenarioAction& a) {
+    WorldPed* player = findPed(run.world, run.world.playerPed);
+    player->x += a.x, player->y += a.y, player->z += a.z;
+    return true;
+}
+
+bool runTarget(Run& run, const ScenarioAction& a) {
+    World& w = run.world;
+    w.targetPed = a.flag ? findVendorPed(w) : 0;
+    if (a.flag && w.targetPed == 0) {
+        abortRun(run, a, "there is no vendor to target yet (wait for the start-up first)");
+        return false;
+    }
+    return true;
+}
+
+bool runDeadEye(Run& run, const ScenarioAction& a) {
+    run.world.deadEyeActive = a.flag;
+    return true;
+}
+
+bool runHit(Run& run, const ScenarioAction& a) {
+    hitPlayer(run.world, a.value);
+    return true;
+}
+
+bool runMount(Run& run, const ScenarioAction& a) {
+    run.world.mounted = a.flag;
+    return true;
+}
+
+bool runWheel(Run& run, const ScenarioAction& a) {
+    run.world.wheelOpen = a.flag;
+    return true;
+}
+
+bool runSet(Run& run, const ScenarioAction& a) {
+    findProperty(a.subject)->apply(run.world, a);
+    return true;
+}
+
+bool runSaveFile(Run& run, const ScenarioAction& a) {
+    std::ofstream out(run.gameDir / kSaveFileName, std::ios::binary | std::ios::trunc);
+    out << a.texts[0];
+    if (!out) abortRun(run, a, "cannot write \"Cards.dat\"");
+    return static_cast<bool>(out);
+}
+
+// [SECTION] Running: expectations
+// A failed expectation is counted and told; the run goes on.
+
+bool expectMoney(Run& run, const ScenarioAction& a) {
+    if (run.world.money != a.value)
+        fail(run, a, "money is " + dollars(run.world.money) + ", expected " + dollars(a.value));
+    return true;
+}
+
+bool expectSaved(Run& run, const ScenarioAction& a) {
+    std::vector<int32_t> values;
+    std::string problem;
+    int index = a.subject == "tier" ? a.value : kSavedTierCount + a.value;
+    if (!readSavedValues(run, values, problem)) fail(run, a, problem);
+    else if (values[index] != a.value2)
+        fail(run, a, "saved " + a.subject + " " + std::to_string(a.value) + " is " + std::to_string(values[index]) +
+                         ", expected " + std::to_string(a.value2));
+    return true;
+}
+
+bool expectKeptAside(Run& run, const ScenarioAction& a) {
+    std::ifstream in(run.gameDir / kDamagedSaveFileName, std::ios::binary);
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!a.flag && in) fail(run, a, "\"Cards.dat.bad\" exists and holds '" + content + "'");
+    else if (a.flag && !in) fail(run, a, "there is no \"Cards.dat.bad\"");
+    else if (a.flag && content != a.texts[0])
+        fail(run, a, "\"Cards.dat.bad\" holds '" + content + "', expected '" + a.texts[0] + "'");
+    return true;
+}
+
+bool expectMultiplier(Run& run, const ScenarioAction& a) {
+    const World& w = run.world;
+    bool dealt = a.subject == "dealt";
+    float value = dealt ? w.dealtMultiplier : w.takenMultiplier;
+    int frame = dealt ? w.dealtAppliedFrame : w.takenAppliedFrame;
+    char text[160];
+    std::snprintf(text, sizeof text, "the %s multiplier applied is %.4f (frame %d), expected %.4f", a.subject.c_str(),
+                  value, frame, a.x);
+    if (frame < 0) fail(run, a, "no " + a.subject + " multiplier was ever applied");
+    else if (std::fabs(value - a.x) > kMultiplierTolerance) fail(run, a, text);
+    return true;
+}
+
+bool expectPage(Run& run, const ScenarioAction& a) {
+    std::string page = pageShown(run.world);
+    if (page != a.subject)
+        fail(run, a, "the page shown is " + (page.empty() ? std::string("none") : "\"" + page + "\"") +
+                         ", expected " + (a.subject.empty() ? std::string("none") : "\"" + a.subject + "\""));
+    return true;
+}
+
+bool expectPrompt(Run& run, const ScenarioAction& a) {
+    std::string state = promptState(run.world, a.texts[0]);
+    bool met = state == a.subject || (a.subject == "shown" && state != "hidden");
+    if (!met) fail(run, a, "prompt \"" + a.texts[0] + "\" is " + state + ", expected " + a.subject);
+    return true;
+}
+
+bool expectText(Run& run, const ScenarioAction& a) {
+    bool found = false;
+    for (const DrawItem& item : run.world.draws)
+        if (item.kind == DrawItem::Kind::Text && stripMarkup(item.markup) == a.texts[0]) found = true;
+    if (found == a.flag)
+        fail(run, a, (a.flag ? "the text \"" : "no text \"") + a.texts[0] + "\" was drawn in frame " +
+                         std::to_string(run.world.frame));
+    return true;
+}
+
+bool expectSound(Run& run, const ScenarioAction& a) {
+    bool found = false;
+    for (const std::string& sound : run.world.sounds)
+        if (sound == a.texts[0]) found = true;
+    if (!found) fail(run, a, "no sound \"" + a.texts[0] + "\" was played in frame " + std::to_string(run.world.frame));
+    return true;
+}
+
+// [SECTION] Actions: their words, how each is read and how it runs
+
 constexpr ActionSyntax kActionSyntax[] = {
-    {"timestep", "timestep <milliseconds per frame>", ActionKind::TimeStep, parseOneCount},
+    {"timestep", "timestep <milliseconds per frame>", ActionKind::TimeStep, parseOneCount, runTimeStep},
     {"load-delay", "load-delay models|dictionaries <frames>", ActionKind::LoadDelay,
      [](const Words& args, ScenarioAction& a) {
          a.subject = args.empty() ? "" : args[0];
          return args.size() == 2 && (a.subject == "models" || a.subject == "dictionaries") &&
                 parseCount(args[1], a.value);
-     }},
+     }, runLoadDelay},
     {"wait", "wait <frames>, or wait <milliseconds> ms", ActionKind::Wait,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 2 && args[1] == "ms";
          return (args.size() == 1 || a.flag) && parseCount(args[0], a.value);
-     }},
+     }, runWait},
     {"press", "press <control>... (a control name such as INPUT_JUMP, or left, right, up, down)", ActionKind::Press,
      [](const Words& args, ScenarioAction& a) {
          for (const std::string& word : args) a.texts.push_back(controlName(word));
          return !args.empty();
-     }},
+     }, runPress},
     {"complete", "complete \"<prompt label>\"...", ActionKind::Complete,
      [](const Words& args, ScenarioAction& a) {
          a.texts = args;
          return !args.empty();
-     }},
-    {"shoot", "shoot", ActionKind::Shoot, parseNone},
+     }, runComplete},
+    {"shoot", "shoot", ActionKind::Shoot, parseNone, runShoot},
     {"money", "money <cents>, or money $<dollars>", ActionKind::Money,
-     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }},
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }, runMoney},
     {"place", "place player <x> <y> <z>, or place player at vendor|camp", ActionKind::PlacePlayer,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() == 3 && args[0] == "player" && args[1] == "at" && (args[2] == "vendor" || args[2] == "camp")) {
@@ -231,36 +538,36 @@ constexpr ActionSyntax kActionSyntax[] = {
          }
          return args.size() == 4 && args[0] == "player" && parseFloat(args[1], a.x) && parseFloat(args[2], a.y) &&
                 parseFloat(args[3], a.z);
-     }},
+     }, runPlacePlayer},
     {"move", "move player <dx> <dy> <dz>", ActionKind::MovePlayer,
      [](const Words& args, ScenarioAction& a) {
          return args.size() == 4 && args[0] == "player" && parseFloat(args[1], a.x) && parseFloat(args[2], a.y) &&
                 parseFloat(args[3], a.z);
-     }},
+     }, runMovePlayer},
     {"target", "target vendor|nothing", ActionKind::Target,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 1 && args[0] == "vendor";
          return args.size() == 1 && (a.flag || args[0] == "nothing");
-     }},
+     }, runTarget},
     {"deadeye", "deadeye on|off", ActionKind::DeadEye,
-     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }},
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }, runDeadEye},
     {"hit", "hit player [<damage>]", ActionKind::Hit,
      [](const Words& args, ScenarioAction& a) {
          a.value = kDefaultHitDamage;
          return (args.size() == 1 || args.size() == 2) && args[0] == "player" &&
                 (args.size() == 1 || parseCount(args[1], a.value));
-     }},
+     }, runHit},
     {"mount", "mount", ActionKind::Mount,
      [](const Words& args, ScenarioAction& a) {
          a.flag = true;
          return args.empty();
-     }},
-    {"dismount", "dismount", ActionKind::Mount, parseNone},
+     }, runMount},
+    {"dismount", "dismount", ActionKind::Mount, parseNone, runMount},
     {"wheel", "wheel open|close", ActionKind::Wheel,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 1 && args[0] == "open";
          return args.size() == 1 && (a.flag || args[0] == "close");
-     }},
+     }, runWheel},
     {"set",
      "set <property> <value>; properties: health, stamina, deadeye-meter (numbers), group (a count), cover, "
      "sprinting, running, ped-condition, player-condition, ped-test (on|off), weapon-hand, weapon-slot0, "
@@ -277,13 +584,13 @@ constexpr ActionSyntax kActionSyntax[] = {
              case PropertyValue::Name: a.texts = {args[1]}; return true;
          }
          return false;
-     }},
+     }, runSet},
     {"save-file", "save-file \"<text>\" (written as \"Cards.dat\"; before the first frame it is what start-up finds)",
      ActionKind::SaveFile,
      [](const Words& args, ScenarioAction& a) {
          a.texts = args;
          return args.size() == 1;
-     }},
+     }, runSaveFile},
     {"screenshot", "screenshot <name> (letters, digits, '-', '_')", ActionKind::Screenshot,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1 || args[0].empty()) return false;
@@ -291,13 +598,13 @@ constexpr ActionSyntax kActionSyntax[] = {
              if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') return false;
          a.subject = args[0];
          return true;
-     }},
+     }, takeScreenshot},
 };
 
 // The expectations, after the word "expect".
 constexpr ActionSyntax kExpectSyntax[] = {
     {"money", "expect money <cents>, or expect money $<dollars>", ActionKind::ExpectMoney,
-     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }},
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }, expectMoney},
     {"saved", "expect saved tier <card 0..39> <tier>, or expect saved slot <slot 0..3> <card>",
      ActionKind::ExpectSaved,
      [](const Words& args, ScenarioAction& a) {
@@ -305,43 +612,52 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.subject = args[0];
          return (a.subject == "tier" && a.value < kSavedTierCount) ||
                 (a.subject == "slot" && a.value < kLoadoutSlotCount);
-     }},
+     }, expectSaved},
     {"kept-aside", "expect kept-aside \"<text>\", or expect kept-aside none", ActionKind::ExpectKeptAside,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 1 && args[0] != "none";  // a file is expected
          a.texts = args;
          return args.size() == 1;
-     }},
+     }, expectKeptAside},
     {"multiplier", "expect multiplier dealt|taken <value>", ActionKind::ExpectMultiplier,
      [](const Words& args, ScenarioAction& a) {
          a.subject = args.empty() ? "" : args[0];
          return args.size() == 2 && (a.subject == "dealt" || a.subject == "taken") && parseFloat(args[1], a.x);
-     }},
+     }, expectMultiplier},
     {"page", "expect page \"<title>\", or expect page none", ActionKind::ExpectPage,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1) return false;
          a.subject = args[0] == "none" ? "" : args[0];
          return true;
-     }},
+     }, expectPage},
     {"prompt", "expect prompt \"<label>\" shown|enabled|disabled|hidden", ActionKind::ExpectPrompt,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 2) return false;
          a.texts = {args[0]};
          a.subject = args[1];
          return a.subject == "shown" || a.subject == "enabled" || a.subject == "disabled" || a.subject == "hidden";
-     }},
+     }, expectPrompt},
     {"text", "expect text \"<text drawn in the last frame>\", or expect text \"<text>\" absent", ActionKind::ExpectText,
      [](const Words& args, ScenarioAction& a) {
          a.texts = {args.empty() ? "" : args[0]};
          a.flag = args.size() == 2;  // the text must not be drawn
          return args.size() == 1 || (args.size() == 2 && args[1] == "absent");
-     }},
+     }, expectText},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
      [](const Words& args, ScenarioAction& a) {
          a.texts = args;
          return args.size() == 1;
-     }},
+     }, expectSound},
 };
+
+// The table row of an action.
+const ActionSyntax& syntaxOf(ActionKind kind) {
+    for (const ActionSyntax& row : kActionSyntax)
+        if (row.kind == kind) return row;
+    for (const ActionSyntax& row : kExpectSyntax)
+        if (row.kind == kind) return row;
+    return kActionSyntax[0];  // every kind has a row: parsing sets none other
+}
 
 std::string wordList(const ActionSyntax* table, size_t count) {
     std::string list;
@@ -431,252 +747,10 @@ std::string frameSummary(const World& world) {
 
 namespace {
 
-// [SECTION] Running: frames
-
-struct Run {
-    const Scenario& scenario;
-    const ScenarioOptions& options;
-    std::ostream& log;
-    Host& host;
-    World& world;
-    fs::path outDir;
-    fs::path gameDir;
-    std::ofstream summary;
-    ScenarioResult result;
-    size_t notesShown = 0;
-};
-
-std::string where(const Run& run, const ScenarioAction& action) {
-    return run.scenario.path + ":" + std::to_string(action.line) + ": ";
-}
-
-void fail(Run& run, const ScenarioAction& action, const std::string& message) {
-    ++run.result.failures;
-    run.log << where(run, action) << "FAILED: " << message << "\n";
-}
-
-void abortRun(Run& run, const ScenarioAction& action, const std::string& message) {
-    run.result.aborted = true;
-    run.log << where(run, action) << "ERROR: " << message << "\n";
-}
-
-// Runs one frame; false when the world found an error in it.
-bool runFrame(Run& run, const ScenarioAction& action) {
-    run.host.runFrames(1);
-    ++run.result.frames;
-    if (run.options.onFrame) run.options.onFrame(run.world);
-    if (run.summary.is_open() || run.options.echoSummary) {
-        std::string line = frameSummary(run.world);
-        if (run.summary.is_open()) run.summary << line << "\n";
-        if (run.options.echoSummary) run.log << line << "\n";
-    }
-    for (; run.notesShown < run.world.notes.size(); ++run.notesShown)
-        run.log << where(run, action) << "note: " << run.world.notes[run.notesShown] << "\n";
-    if (run.world.errors.empty()) return true;
-    for (const std::string& error : run.world.errors) abortRun(run, action, error);
-    return false;
-}
-
-bool runFrames(Run& run, const ScenarioAction& action, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (!runFrame(run, action)) return false;
-    return true;
-}
-
-// [SECTION] Running: expectations
-
-// The 44 values of "Cards.dat"; false when the file is missing or short.
-bool readSavedValues(const Run& run, std::vector<int32_t>& values, std::string& problem) {
-    std::ifstream in(run.gameDir / kSaveFileName);
-    if (!in) {
-        problem = "there is no \"Cards.dat\"";
-        return false;
-    }
-    long long value;
-    while (values.size() < static_cast<size_t>(kSavedValueCount) && in >> value)
-        values.push_back(static_cast<int32_t>(value));
-    if (values.size() < static_cast<size_t>(kSavedValueCount)) {
-        problem = "\"Cards.dat\" holds only " + std::to_string(values.size()) + " values";
-        return false;
-    }
-    return true;
-}
-
-std::string promptState(const World& world, const std::string& label) {
-    bool shown = false;
-    for (const auto& entry : world.prompts) {
-        const WorldPrompt& prompt = entry.second;
-        if (prompt.label != label || !prompt.visible) continue;
-        if (prompt.enabled) return "enabled";
-        shown = true;
-    }
-    return shown ? "disabled" : "hidden";
-}
-
-void checkExpectation(Run& run, const ScenarioAction& a) {
-    const World& w = run.world;
-    switch (a.kind) {
-        case ActionKind::ExpectMoney:
-            if (w.money != a.value)
-                fail(run, a, "money is " + dollars(w.money) + ", expected " + dollars(a.value));
-            break;
-        case ActionKind::ExpectSaved: {
-            std::vector<int32_t> values;
-            std::string problem;
-            int index = a.subject == "tier" ? a.value : kSavedTierCount + a.value;
-            if (!readSavedValues(run, values, problem)) fail(run, a, problem);
-            else if (values[index] != a.value2)
-                fail(run, a, "saved " + a.subject + " " + std::to_string(a.value) + " is " +
-                                 std::to_string(values[index]) + ", expected " + std::to_string(a.value2));
-            break;
-        }
-        case ActionKind::ExpectKeptAside: {
-            std::ifstream in(run.gameDir / kDamagedSaveFileName, std::ios::binary);
-            std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            if (!a.flag && in) fail(run, a, "\"Cards.dat.bad\" exists and holds '" + content + "'");
-            else if (a.flag && !in) fail(run, a, "there is no \"Cards.dat.bad\"");
-            else if (a.flag && content != a.texts[0])
-                fail(run, a, "\"Cards.dat.bad\" holds '" + content + "', expected '" + a.texts[0] + "'");
-            break;
-        }
-        case ActionKind::ExpectMultiplier: {
-            bool dealt = a.subject == "dealt";
-            float value = dealt ? w.dealtMultiplier : w.takenMultiplier;
-            int frame = dealt ? w.dealtAppliedFrame : w.takenAppliedFrame;
-            char text[160];
-            std::snprintf(text, sizeof text, "the %s multiplier applied is %.4f (frame %d), expected %.4f",
-                          a.subject.c_str(), value, frame, a.x);
-            if (frame < 0) fail(run, a, "no " + a.subject + " multiplier was ever applied");
-            else if (std::fabs(value - a.x) > kMultiplierTolerance) fail(run, a, text);
-            break;
-        }
-        case ActionKind::ExpectPage: {
-            std::string page = pageShown(w);
-            if (page != a.subject)
-                fail(run, a, "the page shown is " + (page.empty() ? std::string("none") : "\"" + page + "\"") +
-                                 ", expected " + (a.subject.empty() ? std::string("none") : "\"" + a.subject + "\""));
-            break;
-        }
-        case ActionKind::ExpectPrompt: {
-            std::string state = promptState(w, a.texts[0]);
-            bool met = state == a.subject || (a.subject == "shown" && state != "hidden");
-            if (!met) fail(run, a, "prompt \"" + a.texts[0] + "\" is " + state + ", expected " + a.subject);
-            break;
-        }
-        case ActionKind::ExpectText: {
-            bool found = false;
-            for (const DrawItem& item : w.draws)
-                if (item.kind == DrawItem::Kind::Text && stripMarkup(item.markup) == a.texts[0]) found = true;
-            if (found == a.flag)
-                fail(run, a, (a.flag ? "the text \"" : "no text \"") + a.texts[0] + "\" was drawn in frame " +
-                                 std::to_string(w.frame));
-            break;
-        }
-        case ActionKind::ExpectSound: {
-            bool found = false;
-            for (const std::string& sound : w.sounds)
-                if (sound == a.texts[0]) found = true;
-            if (!found) fail(run, a, "no sound \"" + a.texts[0] + "\" was played in frame " + std::to_string(w.frame));
-            break;
-        }
-        default:
-            break;
-    }
-}
-
 // [SECTION] Running: the scenario
 
-void reportUntakenCompletions(Run& run, const ScenarioAction& action) {
-    for (const std::string& label : action.texts)
-        if (run.world.completionsTaken.count(label) == 0)
-            run.log << where(run, action) << "note: complete \"" << label
-                    << "\" had no effect: no prompt with that label was enabled, shown and polled in frame "
-                    << run.world.frame << "\n";
-}
-
-bool takeScreenshot(Run& run, const ScenarioAction& action) {
-    if (run.result.frames == 0) {
-        abortRun(run, action, "screenshot before the first frame");
-        return false;
-    }
-    if (!run.options.screenshot || run.outDir.empty()) return true;
-    fs::path file = run.outDir / (action.subject + ".png");
-    std::string error;
-    if (!run.options.screenshot(run.world, file.string(), error)) {
-        abortRun(run, action, "cannot write " + file.string() + ": " + error);
-        return false;
-    }
-    run.log << where(run, action) << "screenshot " << file.string() << "  (" << frameSummary(run.world) << ")\n";
-    return true;
-}
-
 // Plays one action; false when the run must stop.
-bool play(Run& run, const ScenarioAction& a) {
-    World& w = run.world;
-    WorldPed* player = findPed(w, w.playerPed);
-    switch (a.kind) {
-        case ActionKind::TimeStep: w.frameStepMs = a.value; return true;
-        case ActionKind::LoadDelay:
-            (a.subject == "models" ? w.modelLoadFrames : w.dictLoadFrames) = a.value;
-            return true;
-        case ActionKind::Wait: {
-            int32_t frames = a.value;
-            if (a.flag) frames = w.frameStepMs > 0 ? (a.value + w.frameStepMs - 1) / w.frameStepMs : 1;
-            return runFrames(run, a, frames);
-        }
-        case ActionKind::Press:
-            for (const std::string& control : a.texts) w.nextPressed.insert(nameHash(control));
-            return runFrame(run, a);
-        case ActionKind::Complete:
-            w.nextCompletions = a.texts;
-            if (!runFrame(run, a)) return false;
-            reportUntakenCompletions(run, a);
-            return true;
-        case ActionKind::Shoot: w.nextShooting = true; return runFrame(run, a);
-        case ActionKind::Money: w.money = a.value; return true;
-        case ActionKind::PlacePlayer: {
-            if (a.subject.empty()) {
-                player->x = a.x, player->y = a.y, player->z = a.z;
-                return true;
-            }
-            if (a.subject == "vendor") {
-                if (placePlayerBesideVendor(w)) return true;
-                abortRun(run, a, "there is no vendor yet (her model loads during start-up: wait first)");
-                return false;
-            }
-            if (w.propSets.empty()) {
-                abortRun(run, a, "there is no camp yet (it is set up during start-up: wait first)");
-                return false;
-            }
-            const WorldPropSet& camp = w.propSets.begin()->second;
-            player->x = camp.x, player->y = camp.y, player->z = camp.z;
-            return true;
-        }
-        case ActionKind::MovePlayer:
-            player->x += a.x, player->y += a.y, player->z += a.z;
-            return true;
-        case ActionKind::Target:
-            w.targetPed = a.flag ? findVendorPed(w) : 0;
-            if (a.flag && w.targetPed == 0) {
-                abortRun(run, a, "there is no vendor to target yet (wait for the start-up first)");
-                return false;
-            }
-            return true;
-        case ActionKind::DeadEye: w.deadEyeActive = a.flag; return true;
-        case ActionKind::Hit: hitPlayer(w, a.value); return true;
-        case ActionKind::Mount: w.mounted = a.flag; return true;
-        case ActionKind::Wheel: w.wheelOpen = a.flag; return true;
-        case ActionKind::Set: findProperty(a.subject)->apply(w, a); return true;
-        case ActionKind::SaveFile: {
-            std::ofstream out(run.gameDir / kSaveFileName, std::ios::binary | std::ios::trunc);
-            out << a.texts[0];
-            if (!out) abortRun(run, a, "cannot write \"Cards.dat\"");
-            return static_cast<bool>(out);
-        }
-        case ActionKind::Screenshot: return takeScreenshot(run, a);
-        default: checkExpectation(run, a); return true;
-    }
-}
+bool play(Run& run, const ScenarioAction& a) { return syntaxOf(a.kind).run(run, a); }
 
 fs::path freshTemporaryFolder() {
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
