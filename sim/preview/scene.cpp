@@ -25,6 +25,7 @@
 
 #include "cards/cards.h"
 #include "controls.h"
+#include "markup.h"
 #include "text_metrics.h"
 #include "world.h"
 
