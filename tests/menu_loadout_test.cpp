@@ -233,7 +233,7 @@ TEST_F(MenuLoadoutTest, BackClosesTheMenuAndReopeningKeepsTheColumn) {
             (call->hash == h::native8BC7C1F9 && call->u(0) == kMenuSceneHash))
             closing.push_back(call->hash);
     EXPECT_EQ(closing, (std::vector<uint64_t>{h::releaseMenuSessionHandle, h::clearPedTasks, h::native8BC7C1F9}));
-    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), kSessionHandle);
+    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), sessionHandle());
     EXPECT_EQ(host.callsTo(h::clearPedTasks, frame)[0]->i(0), kPlayerPed);
 
     frame = step();
