@@ -17,7 +17,10 @@ constexpr uint32_t kMenuSceneHash = 0x1C43984E;
 constexpr uint32_t kMenuFrameHash = 0x727F2897;
 
 // Centre x of the selection frame's left side over loadout column c.
-float loadoutFrameX(int column) { return 0.122f + 0.179f * column + 0.015f / 2; }
+float loadoutFrameX(int column) {
+    const FramePiece& left = kCardColumns.selectionFrame[0];
+    return left.x + loadoutColumnDx(column) + left.width / 2;
+}
 
 TEST_F(MenuLoadoutTest, OpeningDrawsTheLoadoutInTheSameFrameOnTheDeadEyeSlot) {
     start();
