@@ -397,11 +397,11 @@ TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
 
 // [SECTION] Loadout queries
 
-TEST_F(CardsTest, IsCardEquippedAsksAboutTheCardIdPlusOneInAnySlot) {
-    setCollection({{40, 3}, {41, 9}, {42, 32}});
-    for (int32_t n = 0; n < kLastPassiveCard; ++n) {
-        const bool equipped = n + 1 == 3 || n + 1 == 9 || n + 1 == 32;
-        EXPECT_EQ(isCardEquipped(n), equipped) << "CardId " << n + 1;
+TEST_F(CardsTest, IsCardEquippedAsksAboutTheCardInAnySlot) {
+    setCollection({{40, kPaintItBlack}, {41, kSharpshooter}, {42, kOfSinglePurpose}, {43, kHunkerDown}});
+    for (CardId id = kFirstDeadEyeCard; id <= kLastPassiveCard; ++id) {
+        const bool equipped = id == kPaintItBlack || id == kSharpshooter || id == kOfSinglePurpose || id == kHunkerDown;
+        EXPECT_EQ(isCardEquipped(id), equipped) << "CardId " << id;
     }
     EXPECT_FALSE(isCardEquipped(INT32_MAX));
     EXPECT_FALSE(isCardEquipped(INT32_MIN));

@@ -1,12 +1,10 @@
 // A fixture for the ability menu: the plug-in runs through the substitute
-// host with a game that behaves like the real one where the menu relies on
-// it. Prompts get distinct handles and are known by their labels; a test
-// completes a prompt or presses a control for one frame, and a prompt
-// completes only while it is enabled, and only through the completion call
-// of its own mode. As in the game, a pressed control also completes every
-// enabled prompt bound to it (Accept: Upgrade, Buy and both Selects). Money
-// is a number that the money natives read and take. The vendor stands in
-// front of the player while `targetingVendor` is set.
+// host in the simulated world (sim/world/world.h), which answers every native
+// as the game does where the menu relies on it: prompts complete only while
+// enabled and shown, only through the completion call of their own mode;
+// a pressed control completes every enabled prompt bound to it; money is the
+// world's. Textures and models are loaded already, and the vendor stands in front
+// of the player while the menu is being opened.
 //
 //   start();                                  // start-up frame (loads "Cards.dat")
 //   openMenu();                               // completes "Ability Cards"
@@ -17,7 +15,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,80 +22,42 @@
 
 #include "markup.h"
 #include "plugin_fixture.h"
+#include "ui/menu_geometry.h"
 #include "world.h"
 
 using Pages = std::vector<std::string>;  // page titles in drawing order
 
 // Centre x and y of the left side of the selection frame over list cell (column, row).
-inline float listFrameX(int column) { return 0.397f + 0.09f * column + 0.015f / 2; }
-inline float listFrameY(int row) { return 0.1335f + 0.2f * row + 0.175f / 2; }
+inline float listFrameX(int column) {
+    return kListSelectionFrame[0].x + listColumnDx(column) + kListSelectionFrame[0].width / 2;
+}
+inline float listFrameY(int row) {
+    return kListSelectionFrame[0].y + listRowDy(row) + kListSelectionFrame[0].height / 2;
+}
 
 enum class MenuPrompt { Vendor, Next, Previous, Upgrade, Buy, SelectSlot, SelectCard, OpenTiers, Remove, Back, Count };
 
 class MenuTest : public PluginTest {
 protected:
-    static constexpr int32_t kPlayerPed = 77;
     static constexpr int32_t kVendorPed = 4242;
-    static constexpr int32_t kSessionHandle = 9001;
 
-    int32_t money = 0;              // the player's money in cents
-    bool targetingVendor = false;   // the player targets a ped of the vendor's model
-    bool wheelOpen = false;         // "INPUT_OPEN_WHEEL_MENU" active and "WheelHUDIn" reported
+    sim::World world;
+    int32_t& money = world.money;   // the player's money in cents
+    const int32_t kPlayerPed;       // the world's player
+    bool wheelOpen = false;         // "INPUT_OPEN_WHEEL_MENU" held and the wheel's screen shown
     bool nextWheelPage = false;     // "INPUT_SELECT_NEXT_WHEEL" active
     // A faulty game that reports completion for a disabled prompt too.
-    bool completesDisabledPrompts = false;
+    bool& completesDisabledPrompts = world.promptsCompleteWhileDisabled;
 
-    MenuTest() {
-        using sim::Call;
-        using sim::Result;
-        host.answer(h::getPlayerPed, Result::ofInt(kPlayerPed));
-        host.answer(h::beginPrompt, [this](const Call&) { return Result::ofInt(++lastPromptHandle_); });
-        host.answer(h::setPromptCompletionModeA, [this](const Call& c) {
-            modeA_[c.i(0)] = true;
-            return Result::none();
-        });
-        host.answer(h::setPromptCompletionModeB, [this](const Call& c) {
-            modeA_[c.i(0)] = false;
-            return Result::none();
-        });
-        host.answer(h::setPromptControl, [this](const Call& c) {
-            control_[c.i(0)] = c.u(1);
-            return Result::none();
-        });
-        host.answer(h::setPromptEnabled, [this](const Call& c) {
-            enabled_[c.i(0)] = c.b(1);
-            return Result::none();
-        });
-        host.answer(h::isPromptCompletedA, [this](const Call& c) { return Result::ofBool(completes(c, true)); });
-        host.answer(h::isPromptCompletedB, [this](const Call& c) { return Result::ofBool(completes(c, false)); });
+    MenuTest() : kPlayerPed(attach()) {}
 
-        auto pressed = [this](const Call& c) { return Result::ofBool(presses_.count({c.frame, c.u(1)}) > 0); };
-        host.answer(h::isDisabledControlJustPressed, pressed);
-        host.answer(h::isControlJustPressed, pressed);
-
-        host.answer(h::getPlayerMoney, [this](const Call&) { return Result::ofInt(money); });
-        host.answer(h::removePlayerMoney, [this](const Call& c) {
-            money -= c.i(0);
-            return Result::none();
-        });
-
-        host.answer(h::isPlayerTargeting, [this](const Call&) { return Result::ofBool(targetingVendor); });
-        host.answer(h::getPlayerTarget, [](const Call& c) {
-            c.writeInt(1, kVendorPed);
-            return Result::ofBool(true);
-        });
-        host.answer(h::nativeCF817691, Result::ofBool(true));
-        host.answer(h::isEntityModel, [](const Call& c) { return Result::ofBool(c.i(0) == kVendorPed); });
-        host.answer(h::acquireMenuSessionHandle, Result::ofInt(kSessionHandle));
-
-        host.answer(h::isControlActive, [this](const Call& c) {
-            if (c.u(1) == sim::joaat("INPUT_OPEN_WHEEL_MENU")) return Result::ofBool(wheelOpen);
-            if (c.u(1) == sim::joaat("INPUT_SELECT_NEXT_WHEEL")) return Result::ofBool(nextWheelPage);
-            return Result::ofBool(false);
-        });
-        host.answer(h::isUiStateActive,
-                    [this](const Call& c) { return Result::ofBool(wheelOpen && c.s(0) == "WheelHUDIn"); });
+    // Every native the plug-in called is one the world knows, with the game's arguments.
+    void TearDown() override {
+        for (const std::string& error : world.errors) ADD_FAILURE() << error;
     }
+
+    // The handle of the session the vendor's menu took, 0 when none.
+    int32_t sessionHandle() const { return sessionHandle_; }
 
     // [SECTION] Running
 
@@ -122,7 +81,9 @@ protected:
                     handle;
             // Two read "Upgrade": the one that buys a tier completes in mode A.
             if (label == "Upgrade")
-                handles_[static_cast<int>(modeA_[handle] ? MenuPrompt::Upgrade : MenuPrompt::OpenTiers)] = handle;
+                handles_[static_cast<int>(world.prompts[handle].mode == sim::PromptMode::A ? MenuPrompt::Upgrade
+                                                                                           : MenuPrompt::OpenTiers)] =
+                    handle;
         }
         for (int32_t handle : handles_) ASSERT_NE(handle, 0) << "a prompt was not created";
     }
@@ -131,7 +92,7 @@ protected:
     // them); returns the frame's number.
     int step(std::initializer_list<MenuPrompt> completed = {}) {
         const int frame = host.frame();
-        for (MenuPrompt prompt : completed) completions_.insert({frame, handle(prompt)});
+        for (MenuPrompt prompt : completed) world.nextCompletedPrompts.insert(handle(prompt));
         host.runFrames(1);
         return frame;
     }
@@ -144,13 +105,13 @@ protected:
 
     // The control is reported pressed in the next frame only, and the
     // enabled prompts bound to it complete in that frame.
-    void press(const char* control) { presses_.insert({host.frame(), sim::joaat(control)}); }
+    void press(const char* control) { world.nextPressed.insert(sim::joaat(control)); }
 
     // Completes "Ability Cards" at the vendor; returns the frame.
     int openMenu() {
-        targetingVendor = true;
+        world.targetPed = kVendorPed;
         const int frame = step({MenuPrompt::Vendor});
-        targetingVendor = false;
+        world.targetPed = 0;
         return frame;
     }
 
@@ -260,13 +221,31 @@ protected:
     }
 
 private:
-    bool completes(const sim::Call& call, bool modeA) {
-        const int32_t prompt = call.i(0);
-        const auto control = control_.find(prompt);
-        const bool pressed = control != control_.end() && presses_.count({call.frame, control->second}) > 0;
-        if (!completions_.count({call.frame, prompt}) && !pressed) return false;
-        if (modeA_[prompt] != modeA) return false;
-        return enabled_[prompt] || completesDisabledPrompts;
+    // Attaches the world (textures and models load at once, the timer is the
+    // plug-in fixture's) and puts the vendor in it; returns the player's ped.
+    int32_t attach() {
+        sim::attachWorld(world, host);
+        world.modelLoadFrames = -1;
+        world.dictLoadFrames = -1;
+        world.frameStepMs = 0;
+        sim::WorldPed vendor;
+        vendor.handle = kVendorPed;
+        vendor.model = sim::nameHash(sim::kVendorModelName);
+        world.peds[kVendorPed] = vendor;
+        host.onFrameStart = [this](int frame) {
+            sim::beginWorldFrame(world, frame);
+            if (frame > 0) gameTime += frameStepMs;
+            world.gameTime = gameTime;
+            world.wheelOpen = wheelOpen;
+            if (nextWheelPage) world.pressed.insert(sim::joaat("INPUT_SELECT_NEXT_WHEEL"));
+        };
+        host.answer(h::getGameTimer, [this](const sim::Call&) { return sim::Result::ofInt(gameTime); });
+        host.answer(h::acquireMenuSessionHandle, [this](const sim::Call&) {
+            sessionHandle_ = ++lastSessionHandle_;
+            world.sessionHandles.insert(sessionHandle_);
+            return sim::Result::ofInt(sessionHandle_);
+        });
+        return world.playerPed;
     }
 
     bool lastFlag(uint64_t native, int frame, MenuPrompt prompt) const {
@@ -276,11 +255,7 @@ private:
         return state;
     }
 
-    int32_t lastPromptHandle_ = 100;
     int32_t handles_[static_cast<int>(MenuPrompt::Count)] = {};
-    std::map<int32_t, bool> modeA_;
-    std::map<int32_t, bool> enabled_;
-    std::map<int32_t, uint32_t> control_;  // prompt -> control hash
-    std::set<std::pair<int, int32_t>> completions_;  // (frame, prompt)
-    std::set<std::pair<int, uint32_t>> presses_;     // (frame, control hash)
+    int32_t sessionHandle_ = 0;
+    int32_t lastSessionHandle_ = 9000;
 };

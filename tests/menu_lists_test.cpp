@@ -204,7 +204,7 @@ struct TabCase {
     const char* name;
     int slots[4];
     int slot;           // the loadout slot opened
-    MenuPrompt switchBy;
+    const char* switchBy;  // the control of the tab prompt (they stay out of the prompt bar)
     const char* before;
     const char* after;
 };
@@ -212,9 +212,9 @@ struct TabCase {
 void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 const TabCase kTabCases[] = {
-    {"NextFromDefense", {0, 0, 0, 30}, 3, MenuPrompt::Next, "DEFENSE ABILITIES", "COMBAT ABILITIES"},
-    {"NextFromRecovery", {0, 0, 0, 0}, 1, MenuPrompt::Next, "RECOVERY ABILITIES", "DEFENSE ABILITIES"},
-    {"PreviousFromCombat", {0, 0, 8, 0}, 2, MenuPrompt::Previous, "COMBAT ABILITIES", "DEFENSE ABILITIES"},
+    {"NextFromDefense", {0, 0, 0, 30}, 3, "INPUT_GAME_MENU_TAB_RIGHT", "DEFENSE ABILITIES", "COMBAT ABILITIES"},
+    {"NextFromRecovery", {0, 0, 0, 0}, 1, "INPUT_GAME_MENU_TAB_RIGHT", "RECOVERY ABILITIES", "DEFENSE ABILITIES"},
+    {"PreviousFromCombat", {0, 0, 8, 0}, 2, "INPUT_GAME_MENU_TAB_LEFT", "COMBAT ABILITIES", "DEFENSE ABILITIES"},
 };
 
 class MenuTabTest : public MenuListTest, public ::testing::WithParamInterface<TabCase> {};
@@ -230,7 +230,7 @@ TEST_P(MenuTabTest, TabsCycleAndPutTheFrameOnTheFirstCell) {
     EXPECT_TRUE(enabledIn(frame, MenuPrompt::Previous));
     EXPECT_FALSE(shownIn(frame, MenuPrompt::Previous));
 
-    frame = step({c.switchBy});
+    frame = pressed(c.switchBy);
     EXPECT_EQ(pagesIn(frame), Pages{c.after});
     EXPECT_FLOAT_EQ(selection(frame).first, listFrameX(0));
     EXPECT_FLOAT_EQ(selection(frame).second, listFrameY(0));
@@ -271,7 +271,7 @@ TEST_F(MenuListTest, EquippedMarksShowOnTheCurrentTabOnly) {
     EXPECT_FLOAT_EQ(ticks[0]->f(2), 0.407f + 0.01f / 2);
     EXPECT_FLOAT_EQ(ticks[0]->f(3), 0.133f + 0.2f + 0.017f / 2);
 
-    step({MenuPrompt::Previous});  // Combat: card 8 is row 0, column 1
+    pressed("INPUT_GAME_MENU_TAB_LEFT");  // Combat: card 8 is row 0, column 1
     frame = step();
     ticks = spritesIn(frame, "tick");
     ASSERT_EQ(ticks.size(), 1u);

@@ -17,7 +17,10 @@ constexpr uint32_t kMenuSceneHash = 0x1C43984E;
 constexpr uint32_t kMenuFrameHash = 0x727F2897;
 
 // Centre x of the selection frame's left side over loadout column c.
-float loadoutFrameX(int column) { return 0.122f + 0.179f * column + 0.015f / 2; }
+float loadoutFrameX(int column) {
+    const FramePiece& left = kCardColumns.selectionFrame[0];
+    return left.x + loadoutColumnDx(column) + left.width / 2;
+}
 
 TEST_F(MenuLoadoutTest, OpeningDrawsTheLoadoutInTheSameFrameOnTheDeadEyeSlot) {
     start();
@@ -233,7 +236,7 @@ TEST_F(MenuLoadoutTest, BackClosesTheMenuAndReopeningKeepsTheColumn) {
             (call->hash == h::native8BC7C1F9 && call->u(0) == kMenuSceneHash))
             closing.push_back(call->hash);
     EXPECT_EQ(closing, (std::vector<uint64_t>{h::releaseMenuSessionHandle, h::clearPedTasks, h::native8BC7C1F9}));
-    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), kSessionHandle);
+    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), sessionHandle());
     EXPECT_EQ(host.callsTo(h::clearPedTasks, frame)[0]->i(0), kPlayerPed);
 
     frame = step();

@@ -97,7 +97,7 @@ TEST_F(MenuRoadTest, BuyEquipUpgradeBackOutAndCloseReachCardsDat) {
     // back the session handle, ending the player's scenario.
     frame = step({MenuPrompt::Back});
     ASSERT_EQ(host.count(h::releaseMenuSessionHandle, frame), 1);
-    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), kSessionHandle);
+    EXPECT_EQ(host.callsTo(h::releaseMenuSessionHandle, frame)[0]->i(0), sessionHandle());
     EXPECT_EQ(host.count(h::clearPedTasks, frame), 1);
     EXPECT_TRUE(pagesIn(step()).empty());
 

@@ -130,7 +130,7 @@ TEST_F(TierMarksTest, SlotNumeralIsTheTierInBlackOnTheCard) {
         host.clearCalls();
         g_loadout[c.slot] = c.card;
         g_cardTier[c.card] = c.tier;
-        tierNumeral(c.slot, c.slot);
+        drawSlotTierNumeral(c.slot, c.slot);
         if (!c.numeral) {
             EXPECT_TRUE(host.calls().empty()) << "card " << c.card;
             continue;
@@ -151,7 +151,7 @@ TEST_F(TierMarksTest, SlotNumeralIsTheTierInBlackOnTheCard) {
     // A slot outside the loadout has no card and no numeral.
     host.clearCalls();
     g_cardTier[0] = 2;
-    tierNumeral(7, 1);
+    drawSlotTierNumeral(7, 1);
     EXPECT_TRUE(host.calls().empty());
 }
 

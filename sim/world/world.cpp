@@ -85,6 +85,15 @@ bool assetLoaded(const World& world, const WorldAsset& asset, int loadFrames) {
     return asset.requestedFrame >= 0 && world.frame - asset.requestedFrame >= loadFrames;
 }
 
+// The asset of that name in `assets` is loaded (any asset, while loadFrames
+// is negative: loaded before anything asked for it).
+template <typename Key>
+bool isAssetLoaded(const World& world, const std::map<Key, WorldAsset>& assets, const Key& name, int loadFrames) {
+    if (loadFrames < 0) return true;
+    auto found = assets.find(name);
+    return found != assets.end() && assetLoaded(world, found->second, loadFrames);
+}
+
 WorldPrompt* findPrompt(World& world, int32_t handle) {
     auto found = world.prompts.find(handle);
     return found == world.prompts.end() ? nullptr : &found->second;
@@ -99,8 +108,8 @@ WorldPrompt* promptOrNote(World& world, const Call& call) {
 
 bool promptCompleted(World& world, const Call& call, PromptMode pollMode) {
     WorldPrompt* prompt = promptOrNote(world, call);
-    if (!prompt || !prompt->enabled) return false;
-    bool byLabel = false;
+    if (!prompt || !(prompt->enabled || world.promptsCompleteWhileDisabled)) return false;
+    bool byLabel = world.completedPrompts.count(prompt->handle) > 0 && prompt->visible;
     for (const std::string& label : world.completions)
         if (label == prompt->label && prompt->visible) byLabel = true;
     bool byControl = world.pressed.count(prompt->control) > 0;
@@ -204,8 +213,7 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::hasTextureDictLoaded, 1,
      [](World& w, const Call& c) {
-         auto found = w.dictionaries.find(c.s(0));
-         return Result::ofBool(found != w.dictionaries.end() && assetLoaded(w, found->second, w.dictLoadFrames));
+         return Result::ofBool(isAssetLoaded(w, w.dictionaries, c.s(0), w.dictLoadFrames));
      }},
     {h::requestTextureDict, 2,
      [](World& w, const Call& c) {
@@ -215,8 +223,7 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::drawTexture, 12,
      [](World& w, const Call& c) {
-         auto found = w.dictionaries.find(c.s(0));
-         if (found == w.dictionaries.end() || !assetLoaded(w, found->second, w.dictLoadFrames)) {
+         if (!isAssetLoaded(w, w.dictionaries, c.s(0), w.dictLoadFrames)) {
              note(w, "\"" + c.s(1) + "\" drawn from dictionary \"" + c.s(0) + "\", which is not loaded");
              return kNone;
          }
@@ -328,7 +335,9 @@ constexpr NativeModel kNativeModels[] = {
     {h::native4CC5F2FC, 1, kIgnored},
     {h::native8BC7C1F9, 1, kIgnored},
     {h::isUiStateActive, 1,
-     [](World& w, const Call& c) { return Result::ofBool(w.wheelOpen && c.s(0) == kWheelUiState); }},
+     [](World& w, const Call& c) {
+         return Result::ofBool((w.wheelOpen || w.wheelScreenWithoutControl) && c.s(0) == kWheelUiState);
+     }},
     {h::acquireMenuSessionHandle, 0,
      [](World& w, const Call&) {
          int32_t handle = newHandle(w);
@@ -389,13 +398,11 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::hasModelLoaded, 1,
      [](World& w, const Call& c) {
-         auto found = w.models.find(c.u(0));
-         return Result::ofBool(found != w.models.end() && assetLoaded(w, found->second, w.modelLoadFrames));
+         return Result::ofBool(isAssetLoaded(w, w.models, c.u(0), w.modelLoadFrames));
      }},
     {h::createPed, 9,
      [](World& w, const Call& c) {
-         auto found = w.models.find(c.u(0));
-         if (found == w.models.end() || !assetLoaded(w, found->second, w.modelLoadFrames)) {
+         if (!isAssetLoaded(w, w.models, c.u(0), w.modelLoadFrames)) {
              note(w, "createPed with a model that is not loaded: no ped");
              return Result::ofInt(0);
          }
@@ -616,6 +623,8 @@ void beginWorldFrame(World& world, int frame) {
     world.nextPressed.clear();
     world.completions.swap(world.nextCompletions);
     world.nextCompletions.clear();
+    world.completedPrompts.swap(world.nextCompletedPrompts);
+    world.nextCompletedPrompts.clear();
     world.completionsTaken.clear();
     world.shooting = world.nextShooting;
     world.nextShooting = false;

@@ -37,6 +37,8 @@
 //   - by pressing its control ("press INPUT_GAME_MENU_TAB_RIGHT"): prompts on
 //     that control complete while enabled, shown or not (the passive list
 //     switches tabs with prompts it enables without showing them).
+// A test may also complete a prompt by its handle (two prompts may share a
+// label), as by its label.
 //
 // A native the model does not know, or a known one called with the wrong
 // number of arguments, is an error that names it (world.errors); the answer is
@@ -147,7 +149,7 @@ struct World {
     // Settings (a scenario may change them before the first frame).
     int32_t frameStepMs = kDefaultFrameStepMs;
     int modelLoadFrames = kDefaultModelLoadFrames;
-    int dictLoadFrames = kDefaultDictLoadFrames;
+    int dictLoadFrames = kDefaultDictLoadFrames;  // either: negative when loaded before any request
 
     // Clock: the frame in progress (-1 before the first) and the game timer.
     int frame = -1;
@@ -178,11 +180,13 @@ struct World {
     // Input for the next frame, set by the scenario between frames.
     std::set<uint32_t> nextPressed;         // controls pressed in the next frame
     std::vector<std::string> nextCompletions;  // prompt labels completed in the next frame
+    std::set<int32_t> nextCompletedPrompts;    // prompt handles completed in the next frame (as by label)
     bool nextShooting = false;
 
     // Input of the frame in progress (moved from the next-frame input).
     std::set<uint32_t> pressed;
     std::vector<std::string> completions;
+    std::set<int32_t> completedPrompts;
     std::set<std::string> completionsTaken;  // labels that a poll reported completed
     bool shooting = false;
 
@@ -210,6 +214,10 @@ struct World {
     float dealtMultiplier = 1.0f;
     int takenAppliedFrame = -1;  // frame of the last call, -1 never
     int dealtAppliedFrame = -1;
+
+    // Faults a test may give the game, none by default.
+    bool promptsCompleteWhileDisabled = false;  // a prompt reports completion while disabled too
+    bool wheelScreenWithoutControl = false;     // the wheel's screen is reported while its control is not held
 
     // Problems found, with their frame. Errors fail a scenario; notes are shown.
     std::vector<std::string> errors;

@@ -32,13 +32,59 @@ struct AbilityCard {
 
 // [SECTION] Constants
 
-constexpr int kCardCount = 34;        // the empty card and the 33 cards
+// Every card by name: its CardId, its position in the catalogue.
+enum CardName : CardId {
+    kEmptyCard = 0,
+    // Dead Eye
+    kMomentToRecuperate = 1,
+    kFocusFire = 2,
+    kPaintItBlack = 3,
+    kSlowAndSteady = 4,
+    kQuiteAnInspiration = 5,
+    kSlipperyBastard = 6,
+    // Combat
+    kGunslingersChoice = 7,
+    kHorseman = 8,
+    kSharpshooter = 9,
+    kNecessityBreeds = 10,
+    kLandonsPatience = 11,
+    kTheShortGame = 12,
+    kHangman = 13,
+    kWinningStreak = 14,
+    // Recovery
+    kIronLung = 15,
+    kKickInTheButt = 16,
+    kLiveForTheFight = 17,
+    kRideLikeTheWind = 18,
+    kComeBackStronger = 19,
+    kPeakCondition = 20,
+    kEyeForAnEye = 21,
+    kGiftOfFocus = 22,
+    kStrangeMedicine = 23,
+    kColdBlooded = 24,
+    // Defense
+    kFoolMeOnce = 25,
+    kFriendsForLife = 26,
+    kStrengthInNumbers = 27,
+    kHunkerDown = 28,
+    kToFightAnotherDay = 29,
+    kUnblinkingEye = 30,
+    kTakeThePainAway = 31,
+    kOfSinglePurpose = 32,
+    kNeverWithoutOne = 33,
+};
+
+constexpr int kCardCount = kNeverWithoutOne + 1;  // the empty card and the 33 cards
 constexpr int kCatalogueSize = 40;    // working catalogue: 34 cards, then 6 empty records
 constexpr int kLoadoutSlots = 4;      // slot 0 Dead Eye, slots 1..3 passive
 constexpr int kMaxTier = 3;
 
-constexpr CardId kFirstDeadEyeCard = 1, kLastDeadEyeCard = 6;
-constexpr CardId kFirstPassiveCard = 7, kLastPassiveCard = 33;
+// Each category's cards stand together, in this order.
+constexpr CardId kFirstDeadEyeCard = kMomentToRecuperate, kLastDeadEyeCard = kSlipperyBastard;
+constexpr CardId kFirstCombatCard = kGunslingersChoice, kLastCombatCard = kWinningStreak;
+constexpr CardId kFirstRecoveryCard = kIronLung, kLastRecoveryCard = kColdBlooded;
+constexpr CardId kFirstDefenseCard = kFoolMeOnce, kLastDefenseCard = kNeverWithoutOne;
+constexpr CardId kFirstPassiveCard = kFirstCombatCard, kLastPassiveCard = kLastDefenseCard;
 
 // [SECTION] Catalogue
 
@@ -68,8 +114,8 @@ CardTier tierOf(CardId id);
 // True when `slot` is one of the four loadout slots (0..3).
 inline bool isLoadoutSlot(int32_t slot) { return slot >= 0 && slot < kLoadoutSlots; }
 
-// True when CardId n + 1 is in any loadout slot (callers pass the CardId minus 1).
-bool isCardEquipped(int32_t n);
+// True when card `id` is in any loadout slot.
+bool isCardEquipped(CardId id);
 
 // Clears both arrays (as at program start).
 void resetCollection();

@@ -26,7 +26,7 @@ constexpr const char* kDefenseDictionary = "ability_cards_set_d";
 //   long texts of tiers 1, 2, 3,
 //   short texts of tiers 1, 2, 3,
 //   category, texture dictionary, texture name.
-const AbilityCard kCardCatalogue[] = {
+constexpr AbilityCard kCardCatalogue[] = {
     // CardId 0: the empty card, what an empty slot holds. No texts.
     {"Empty", "", "", "", "", "", "", CardCategory::None, kEmptyCardDictionary, "ability_card_back"},
 
@@ -490,6 +490,78 @@ const AbilityCard kCardCatalogue[] = {
 };
 static_assert(sizeof(kCardCatalogue) / sizeof(kCardCatalogue[0]) == kCardCount,
               "the catalogue holds the empty card and the 33 cards");
+
+// [SECTION] Checks of the card names in cards.h
+
+namespace {
+
+constexpr bool sameText(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// The name each CardName stands for, as the catalogue spells it.
+struct NamedCard {
+    CardName id;
+    const char* name;
+};
+constexpr NamedCard kNamedCards[] = {
+    {kEmptyCard, "Empty"},
+    {kMomentToRecuperate, "A Moment To Recuperate"},
+    {kFocusFire, "Focus Fire"},
+    {kPaintItBlack, "Paint It Black"},
+    {kSlowAndSteady, "Slow And Steady"},
+    {kQuiteAnInspiration, "Quite An Inspiration"},
+    {kSlipperyBastard, "Slippery Bastard"},
+    {kGunslingersChoice, "Gunslinger's Choice"},
+    {kHorseman, "Horseman"},
+    {kSharpshooter, "Sharpshooter"},
+    {kNecessityBreeds, "Necessity Breeds"},
+    {kLandonsPatience, "Landons Patience"},
+    {kTheShortGame, "The Short Game"},
+    {kHangman, "Hangman"},
+    {kWinningStreak, "Winning Streak"},
+    {kIronLung, "Iron Lung"},
+    {kKickInTheButt, "Kick In The Butt"},
+    {kLiveForTheFight, "Live For The Fight"},
+    {kRideLikeTheWind, "Ride Like The Wind"},
+    {kComeBackStronger, "Come Back Stronger"},
+    {kPeakCondition, "Peak Condition"},
+    {kEyeForAnEye, "Eye for an Eye"},
+    {kGiftOfFocus, "The Gift of Focus"},
+    {kStrangeMedicine, "Strange Medicine"},
+    {kColdBlooded, "Cold Blooded"},
+    {kFoolMeOnce, "Fool Me Once"},
+    {kFriendsForLife, "Friends For Life"},
+    {kStrengthInNumbers, "Strength in Numbers"},
+    {kHunkerDown, "Hunker Down"},
+    {kToFightAnotherDay, "To Fight Another Day"},
+    {kUnblinkingEye, "The Unblinking Eye"},
+    {kTakeThePainAway, "Take the Pain Away"},
+    {kOfSinglePurpose, "Of Single Purpose"},
+    {kNeverWithoutOne, "Never without One"},
+};
+static_assert(sizeof kNamedCards / sizeof kNamedCards[0] == kCardCount, "a name for every card");
+
+constexpr bool everyNameMatches() {
+    for (const NamedCard& named : kNamedCards)
+        if (!sameText(kCardCatalogue[named.id].name, named.name)) return false;
+    return true;
+}
+static_assert(everyNameMatches(), "each CardName is the position of the card it names");
+
+// The category of every card in [first, last], and of no card outside.
+constexpr bool categorySpans(CardCategory category, CardId first, CardId last) {
+    for (CardId id = 0; id < kCardCount; ++id)
+        if ((kCardCatalogue[id].category == category) != (id >= first && id <= last)) return false;
+    return true;
+}
+static_assert(categorySpans(CardCategory::DeadEye, kFirstDeadEyeCard, kLastDeadEyeCard), "the Dead Eye cards");
+static_assert(categorySpans(CardCategory::Combat, kFirstCombatCard, kLastCombatCard), "the combat cards");
+static_assert(categorySpans(CardCategory::Recovery, kFirstRecoveryCard, kLastRecoveryCard), "the recovery cards");
+static_assert(categorySpans(CardCategory::Defense, kFirstDefenseCard, kLastDefenseCard), "the defense cards");
+
+}  // namespace
 
 // [SECTION] Working catalogue
 

@@ -17,10 +17,9 @@ CardId g_loadout[kLoadoutSlots] = {};
 
 CardTier tierOf(CardId id) { return id >= 0 && id < kCatalogueSize ? g_cardTier[id] : 0; }
 
-// Callers pass the CardId minus 1: isCardEquipped(k) asks about CardId k + 1.
-bool isCardEquipped(int32_t n) {
+bool isCardEquipped(CardId id) {
     for (CardId slot : g_loadout)
-        if (int64_t{slot} == int64_t{n} + 1) return true;  // no overflow for any n
+        if (slot == id) return true;
     return false;
 }
 

@@ -32,37 +32,7 @@ namespace {
 
 // [SECTION] Constants
 
-// The cards whose blocks the pass runs, by CardId.
-constexpr CardId kMomentToRecuperate = 1;
-constexpr CardId kFocusFire = 2;
-constexpr CardId kPaintItBlack = 3;
-constexpr CardId kSlowAndSteady = 4;
-constexpr CardId kQuiteAnInspiration = 5;
-constexpr CardId kSlipperyBastard = 6;
-constexpr CardId kHorseman = 8;
-constexpr CardId kSharpshooter = 9;
-constexpr CardId kNecessityBreeds = 10;
-constexpr CardId kLandonsPatience = 11;
-constexpr CardId kHangman = 13;
-constexpr CardId kIronLung = 15;
-constexpr CardId kKickInTheButt = 16;
-constexpr CardId kLiveForTheFight = 17;
-constexpr CardId kRideLikeTheWind = 18;
-constexpr CardId kComeBackStronger = 19;
-constexpr CardId kPeakCondition = 20;
-constexpr CardId kGiftOfFocus = 22;
-constexpr CardId kStrangeMedicine = 23;
-constexpr CardId kColdBlooded = 24;
-constexpr CardId kFoolMeOnce = 25;
-constexpr CardId kFriendsForLife = 26;
-constexpr CardId kStrengthInNumbers = 27;
-constexpr CardId kHunkerDown = 28;
-constexpr CardId kToFightAnotherDay = 29;
-constexpr CardId kUnblinkingEye = 30;
-constexpr CardId kTakeThePainAway = 31;
-constexpr CardId kOfSinglePurpose = 32;
-
-constexpr int32_t kRegenPeriodMs = 1000;          // Dead Eye heal of cards 1 and 5, at most once per period
+constexpr int32_t kRegenPeriodMs = 1000;          // a Dead Eye heal (two cards share it), at most once per period
 constexpr int32_t kPatiencePeriodMs = 1000;       // one patience tick per period
 constexpr int32_t kPatienceMaxTicks = 15;         // the patience counter stops here
 constexpr int32_t kDeadEyeGiftPeriodMs = 15000;   // "Live For The Fight" gift, at most once per period
@@ -84,23 +54,32 @@ constexpr float kMultiplierFloor = 0.1f;          // applied instead of a multip
 
 // The switches a Dead Eye block sets together, in this order.
 constexpr int32_t kDeadEyeSwitchGroup[] = {4, 7, 8, 9, 10, 12, 18, 21, 22};
-static_assert(std::size(kDeadEyeSwitchGroup) == 9, "the Dead Eye switch group has nine switches");
+// Each switch of the group once, and never the one the pass clears first.
+constexpr bool isSwitchGroupSound() {
+    for (size_t i = 0; i < std::size(kDeadEyeSwitchGroup); ++i) {
+        if (kDeadEyeSwitchGroup[i] == kClearedSwitch) return false;
+        for (size_t j = i + 1; j < std::size(kDeadEyeSwitchGroup); ++j)
+            if (kDeadEyeSwitchGroup[i] == kDeadEyeSwitchGroup[j]) return false;
+    }
+    return true;
+}
+static_assert(isSwitchGroupSound(), "the Dead Eye switch group names each switch once");
 
 // Per-tier values, entry 0 for tier I. "Step" tables are magnitudes: the
 // block says whether it adds or takes away.
-constexpr int32_t kMomentHeal[kMaxTier] = {20, 30, 40};              // health, card 1
-constexpr int32_t kInspirationHeal[kMaxTier] = {10, 15, 25};         // health, card 5
-constexpr float kFocusFireDealt[kMaxTier] = {1.1f, 1.15f, 1.25f};    // dealt multiplier set, card 2
-constexpr float kSlowAndSteadyTaken[kMaxTier] = {0.8f, 0.7f, 0.5f};  // taken multiplier set, card 4
+constexpr int32_t kMomentHeal[kMaxTier] = {20, 30, 40};              // health, "A Moment To Recuperate"
+constexpr int32_t kInspirationHeal[kMaxTier] = {10, 15, 25};         // health, "Quite An Inspiration"
+constexpr float kFocusFireDealt[kMaxTier] = {1.1f, 1.15f, 1.25f};    // dealt multiplier set, "Focus Fire"
+constexpr float kSlowAndSteadyTaken[kMaxTier] = {0.8f, 0.7f, 0.5f};  // taken multiplier set, "Slow And Steady"
 constexpr float kMultiplierStep[kMaxTier] = {0.1f, 0.15f, 0.25f};    // one condition's raise or cut
 constexpr float kPerCountStep[kMaxTier] = {0.02f, 0.03f, 0.04f};     // cut per hit or per group member
 constexpr float kPatienceMaxBonus[kMaxTier] = {0.1f, 0.15f, 0.25f};  // bonus after kPatienceMaxTicks ticks
-constexpr float kHangmanValue[kMaxTier] = {5.0f, 15.0f, 25.0f};      // lasso value, card 13
-constexpr float kDeadEyeGift[kMaxTier] = {5.0f, 10.0f, 15.0f};       // Dead Eye added, cards 16 and 17
-constexpr float kHorseStaminaRestore[kMaxTier] = {10.0f, 15.0f, 25.0f};  // card 18
-constexpr int32_t kHorseHealthRestore[kMaxTier] = {10, 15, 25};           // card 18
-constexpr float kComeBackStrongerValue[kMaxTier] = {0.8f, 0.6f, 0.4f};    // card 19
-constexpr int32_t kUnblinkingEyeValue[kMaxTier] = {12, 10, 8};            // card 30
+constexpr float kHangmanValue[kMaxTier] = {5.0f, 15.0f, 25.0f};      // lasso value, "Hangman"
+constexpr float kDeadEyeGift[kMaxTier] = {5.0f, 10.0f, 15.0f};       // Dead Eye added, "Kick In The Butt" and "Live For The Fight"
+constexpr float kHorseStaminaRestore[kMaxTier] = {10.0f, 15.0f, 25.0f};  // "Ride Like The Wind"
+constexpr int32_t kHorseHealthRestore[kMaxTier] = {10, 15, 25};           // "Ride Like The Wind"
+constexpr float kComeBackStrongerValue[kMaxTier] = {0.8f, 0.6f, 0.4f};    // "Come Back Stronger"
+constexpr int32_t kUnblinkingEyeValue[kMaxTier] = {12, 10, 8};            // "The Unblinking Eye"
 
 // [SECTION] Pass values and helpers
 
@@ -429,7 +408,13 @@ constexpr CardBlock kCardBlocks[] = {
     {kTakeThePainAway, applyTakeThePainAway, nullptr},
     {kOfSinglePurpose, applySinglePurposeDefense, nullptr},
 };
-static_assert(std::size(kCardBlocks) == 29, "6 Dead Eye, 6 combat, 7 recovery, 2 queries, 8 defense");
+// Every block belongs to a card of the catalogue.
+constexpr bool everyBlockHasACard() {
+    for (const CardBlock& block : kCardBlocks)
+        if (block.card < kFirstDeadEyeCard || block.card > kLastPassiveCard) return false;
+    return true;
+}
+static_assert(everyBlockHasACard(), "each block is switched by a card");
 
 }  // namespace
 
@@ -443,8 +428,7 @@ void applyCardEffects(int32_t playerPed, int32_t playerMount, CardEffectState& s
     EffectPass pass = {playerPed, playerMount, 1.0f, 1.0f};
 
     for (const CardBlock& block : kCardBlocks) {
-        // isCardEquipped takes the CardId minus 1.
-        const BlockFn apply = isCardEquipped(block.card - 1) ? block.whenEquipped : block.whenNotEquipped;
+        const BlockFn apply = isCardEquipped(block.card) ? block.whenEquipped : block.whenNotEquipped;
         if (apply) apply(pass, state);
     }
 

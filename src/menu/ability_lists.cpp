@@ -9,7 +9,7 @@
 // Select opened the list (editSlot). The detail panel and its prompts are
 // prepared for the card highlighted before this frame's navigation; Select
 // and Upgrade act on the card under the selection frame after it. A cell
-// (column c, row r) of a tab shows CardId base + 1 + c + 6r.
+// (column c, row r) of a tab shows the CardId of its first card + c + 6r.
 //
 // Index:
 //   [SECTION] Constants
@@ -31,41 +31,48 @@
 // [SECTION] Constants
 
 constexpr int32_t kGridColumns = 6;  // cells on row 0 of every tab
-constexpr float kCellColumnStep = 0.09f;
-constexpr float kCellRowStep = 0.2f;
 
 // [SECTION] Tabs
 
-// One list of cards: its title, the CardId before its first card, and how
-// many cells its second row holds.
+// One list of cards: its title and the catalogue's run of cards it shows,
+// six to a row.
 struct ListTab {
     const char* title;
-    CardId base;
-    int32_t rowOneCells;
+    CardId firstCard;
+    CardId lastCard;
 };
 
-constexpr ListTab kDeadEyeTab = {"DEAD EYE ABILITIES", 0, 0};
-// By passiveTab - 1: Combat, Recovery, Defense.
+constexpr ListTab kDeadEyeTab = {"DEAD EYE ABILITIES", kFirstDeadEyeCard, kLastDeadEyeCard};
+// By PassiveTab.
 constexpr ListTab kPassiveTabs[] = {
-    {"COMBAT ABILITIES", 6, 2},
-    {"RECOVERY ABILITIES", 14, 4},
-    {"DEFENSE ABILITIES", 24, 3},
+    {"COMBAT ABILITIES", kFirstCombatCard, kLastCombatCard},
+    {"RECOVERY ABILITIES", kFirstRecoveryCard, kLastRecoveryCard},
+    {"DEFENSE ABILITIES", kFirstDefenseCard, kLastDefenseCard},
 };
-constexpr int32_t kPassiveTabCount = 3;
-static_assert(sizeof kPassiveTabs / sizeof kPassiveTabs[0] == kPassiveTabCount, "one tab per passive category");
+constexpr int32_t kPassiveTabCount = static_cast<int32_t>(PassiveTab::Count);
+static_assert(sizeof kPassiveTabs / sizeof kPassiveTabs[0] == kPassiveTabCount, "one list per PassiveTab");
 
-static const ListTab& passiveTabAt(int32_t passiveTab) {
-    return passiveTab >= 1 && passiveTab <= kPassiveTabCount ? kPassiveTabs[passiveTab - 1] : kPassiveTabs[0];
+// The cells of a tab's second row (none on the Dead Eye list).
+constexpr int32_t rowOneCells(const ListTab& tab) { return tab.lastCard - tab.firstCard + 1 - kGridColumns; }
+static_assert(kDeadEyeTab.lastCard - kDeadEyeTab.firstCard + 1 == kGridColumns, "the Dead Eye list is one row");
+static_assert(rowOneCells(kPassiveTabs[0]) > 0 && rowOneCells(kPassiveTabs[0]) <= kGridColumns &&
+                  rowOneCells(kPassiveTabs[1]) > 0 && rowOneCells(kPassiveTabs[1]) <= kGridColumns &&
+                  rowOneCells(kPassiveTabs[2]) > 0 && rowOneCells(kPassiveTabs[2]) <= kGridColumns,
+              "every passive list is two rows");
+
+static int32_t tabIndex(PassiveTab tab) { return static_cast<int32_t>(tab); }
+
+static const ListTab& passiveTabAt(PassiveTab passiveTab) {
+    const int32_t index = tabIndex(passiveTab);
+    return index >= 0 && index < kPassiveTabCount ? kPassiveTabs[index] : kPassiveTabs[0];
 }
 
 static CardId cellCard(const ListTab& tab, int32_t column, int32_t row) {
-    return tab.base + 1 + column + kGridColumns * row;
+    return tab.firstCard + column + kGridColumns * row;
 }
 
 // True when `id` is one of the tab's cards.
-static bool isTabCard(const ListTab& tab, CardId id) {
-    return id > tab.base && id <= tab.base + kGridColumns + tab.rowOneCells;
-}
+static bool isTabCard(const ListTab& tab, CardId id) { return id >= tab.firstCard && id <= tab.lastCard; }
 
 // True when `id` is one of the tab's cards and owned: Select and Upgrade act
 // only on such a card.
@@ -96,9 +103,8 @@ constexpr PageSprite kListLines[] = {
     {"pausemenu_textures", "pause_scroller_line_left", 0.04f, 0.88f, 0.2f, 0.02f, 255, 255, 255, 255},
     {"pausemenu_textures", "pause_scroller_line_left", 0.4f, 0.88f, 0.55f, 0.02f, 255, 255, 255, 255},
 };
-static_assert(sizeof kListLines / sizeof kListLines[0] == 4, "four separator lines");
 
-// The tab icons, by passiveTab - 1.
+// The tab icons, by PassiveTab.
 struct TabIcon {
     const char* texture;  // from "ability_cards"
     float x;
@@ -108,7 +114,7 @@ constexpr TabIcon kTabIcons[] = {
     {"menu_icon_ability_recovery", 0.44f},
     {"menu_icon_ability_defense", 0.46f},
 };
-static_assert(sizeof kTabIcons / sizeof kTabIcons[0] == kPassiveTabCount, "one icon per tab");
+static_assert(sizeof kTabIcons / sizeof kTabIcons[0] == kPassiveTabCount, "one icon per PassiveTab");
 constexpr float kTabIconY = 0.066f, kTabIconWidth = 0.018f, kTabIconHeight = 0.03f;
 constexpr int32_t kCurrentTabAlpha = 255, kOtherTabAlpha = 100;
 
@@ -121,12 +127,8 @@ constexpr PageText kCellNumeral = {nullptr, 0.4441f, 0.257f, 0.12f, 0, 0, 0, 255
 constexpr PageSprite kEquippedBox = {"ability_cards", "corner_bg", 0.402f, 0.133f, 0.025f, 0.03f, 0, 0, 0, 160};
 constexpr PageSprite kEquippedTick = {"generic_textures", "tick", 0.407f, 0.133f, 0.01f, 0.017f, 255, 255, 255, 160};
 
-constexpr FramePiece kListSelectionFrame[4] = {
-    {"crafting_highlight_l", 0.397f, 0.1335f, 0.015f, 0.175f},
-    {"crafting_highlight_r", 0.48f, 0.13f, 0.015f, 0.175f},
-    {"crafting_highlight_t", 0.404f, 0.125f, 0.084f, 0.025f},
-    {"crafting_highlight_b", 0.4038f, 0.289f, 0.0845f, 0.025f},
-};
+// The cells' steps and the selection frame are the list grid of the menu's
+// geometry (ui/menu_geometry.h).
 
 // The detail panel.
 constexpr PageSprite kOfferSeparator = {
@@ -142,9 +144,9 @@ struct DetailOffer {
     float priceX;
 };
 constexpr DetailOffer kDetailOffers[] = {
-    {"Buy", "$50", 0.21f},
-    {"Upgrade", "$350", 0.205f},
-    {"Upgrade", "$500", 0.205f},
+    {"Buy", kCardPriceText.text, 0.21f},
+    {"Upgrade", kTierTwoPriceText.text, 0.205f},
+    {"Upgrade", kTierThreePriceText.text, 0.205f},
     {nullptr, nullptr, 0.0f},
 };
 static_assert(sizeof kDetailOffers / sizeof kDetailOffers[0] == kMaxTier + 1, "one offer per tier 0..3");
@@ -156,8 +158,8 @@ constexpr PageText kCardTextName = {nullptr, 0.145f, 0.51f, 0.5f, 255, 255, 255,
 
 // [SECTION] Grid
 
-static float cellDx(int32_t column) { return kCellColumnStep * static_cast<float>(column); }
-static float cellDy(int32_t row) { return kCellRowStep * static_cast<float>(row); }
+static float cellDx(int32_t column) { return listColumnDx(column); }
+static float cellDy(int32_t row) { return listRowDy(row); }
 
 static void drawCellBackdrop(int32_t column, int32_t row) {
     drawPageSpriteAt(kCellBackdrop, cellDx(column), cellDy(row));
@@ -199,7 +201,7 @@ static void drawGridRowZero(const AbilityCard* catalogue, const ListTab& tab) {
 
 // Row 1: each of its cells in turn, backdrop, frame and card.
 static void drawGridRowOne(const AbilityCard* catalogue, const ListTab& tab) {
-    for (int32_t column = 0; column < tab.rowOneCells; ++column) {
+    for (int32_t column = 0; column < rowOneCells(tab); ++column) {
         const CardId id = cellCard(tab, column, 1);
         drawCellBackdrop(column, 1);
         drawCellFrame(catalogue, id, column, 1);
@@ -214,38 +216,58 @@ static void drawEquippedMark(int32_t column, int32_t row) {
 
 // [SECTION] Detail panel and card text
 
-// The detail panel of the highlighted card, with its prompts: Select and
-// Upgrade (CARD TIERS) for an owned card, Buy for one not owned. A completed
-// Buy makes the card tier I at once. Returns whether the card was owned when
-// the panel was prepared, that is, whether Select and Upgrade were offered.
-static bool runDetailPanel(const AbilityCard* catalogue, const ListTab& tab, CardId id) {
-    const AbilityCard& card = cardAt(catalogue, id);
-    const CardTier tier = tierOf(id);
+// The offer separator (below tier III only) and the tinted frame of an owned card.
+static void drawDetailFrame(const AbilityCard& card, CardTier tier) {
     if (tier < kMaxTier) drawPageSprite(kOfferSeparator);
     if (const TierTint* tint = findTierTint(card.category, tier))
         drawSprite(kAbilityCardsDict, kCardFrameTexture, kDetailFrame.x, kDetailFrame.y, kDetailFrame.width,
                    kDetailFrame.height, 0.0f, tint->red, tint->green, tint->blue, 255);
+}
 
+// The large card: its picture once owned, its back before.
+static void drawDetailCard(const AbilityCard& card, bool owned) {
+    const char* dictionary = owned ? card.textureDictionary : kAbilityCardsDict;
+    const char* texture = owned ? card.textureName : kCardBackTexture;
+    drawSprite(dictionary, texture, kDetailCard.x, kDetailCard.y, kDetailCard.width, kDetailCard.height, 0.0f, 255,
+               255, 255, 255);
+}
+
+// Buy on a card not owned, enabled only while the player's money exceeds
+// the price: a completed Buy takes the price and makes the card tier I.
+static void buyCardOnBuy(const ListTab& tab, CardId id) {
+    if (offerPurchase(g_promptBuy, kCardPrice) && isTabCard(tab, id)) {
+        g_cardTier[id] = 1;
+        chargePurchase(kCardPrice);
+    }
+}
+
+// The offer line by tier: Buy and the card's price, Upgrade and the next
+// tier's, nothing at tier III.
+static void drawDetailOffer(CardTier tier) {
+    if (tier < 0 || tier > kMaxTier || !kDetailOffers[tier].label) return;
+    const DetailOffer& offer = kDetailOffers[tier];
+    drawTitleText(offer.label, kOfferLabelX, kOfferY, 255, 255, 255, 255, false, kOfferScale, kOfferScale);
+    drawTitleText(offer.price, offer.priceX, kOfferY, 255, 255, 255, 255, false, kOfferScale, kOfferScale);
+}
+
+// The detail panel of the highlighted card, with its prompts: Select and
+// Upgrade (CARD TIERS) for an owned card, Buy for one not owned, which the
+// player may buy here at once. Returns whether the card was owned when the
+// panel was prepared, that is, whether Select and Upgrade were offered.
+static bool runDetailPanel(const AbilityCard* catalogue, const ListTab& tab, CardId id) {
+    const AbilityCard& card = cardAt(catalogue, id);
+    const CardTier tier = tierOf(id);
+    drawDetailFrame(card, tier);
     const bool owned = tier >= 1;
     if (owned) {
         offerPrompt(g_promptSelectCard);
         offerPrompt(g_promptOpenTiers);
-        drawSprite(card.textureDictionary, card.textureName, kDetailCard.x, kDetailCard.y, kDetailCard.width,
-                   kDetailCard.height, 0.0f, 255, 255, 255, 255);
+        drawDetailCard(card, true);
     } else {
-        drawSprite(kAbilityCardsDict, kCardBackTexture, kDetailCard.x, kDetailCard.y, kDetailCard.width,
-                   kDetailCard.height, 0.0f, 255, 255, 255, 255);
-        if (offerPurchase(g_promptBuy, kCardPrice) && isTabCard(tab, id)) {
-            g_cardTier[id] = 1;
-            chargePurchase(kCardPrice);
-        }
+        drawDetailCard(card, false);
+        buyCardOnBuy(tab, id);
     }
-
-    if (tier >= 0 && tier <= kMaxTier && kDetailOffers[tier].label) {
-        const DetailOffer& offer = kDetailOffers[tier];
-        drawTitleText(offer.label, kOfferLabelX, kOfferY, 255, 255, 255, 255, false, kOfferScale, kOfferScale);
-        drawTitleText(offer.price, offer.priceX, kOfferY, 255, 255, 255, 255, false, kOfferScale, kOfferScale);
-    }
+    drawDetailOffer(tier);
     return owned;
 }
 
@@ -294,7 +316,7 @@ void runDeadEyeListPage(const AbilityCard* catalogue, MenuState& menu) {
     menu.selectedCard = cellCard(kDeadEyeTab, g_columnIndex, 0);
     const bool owned = runDetailPanel(catalogue, kDeadEyeTab, menu.selectedCard);
     drawGridRowZero(catalogue, kDeadEyeTab);
-    if (g_loadout[0] != 0) drawEquippedMark(g_loadout[0] - 1, 0);
+    if (g_loadout[0] != kEmptyCard) drawEquippedMark(g_loadout[0] - kDeadEyeTab.firstCard, 0);
     drawCardText(catalogue, menu.selectedCard);
 
     const int32_t column = navigateColumns(kGridColumns - 1);
@@ -321,16 +343,23 @@ static bool isInPassiveSlot(CardId id) {
 // Ticks on the cells of the passive cards equipped from this tab only.
 static void drawPassiveEquippedMarks(const ListTab& tab) {
     for (int32_t slot = 1; slot < kLoadoutSlots; ++slot) {
-        const int32_t e = g_loadout[slot] - tab.base;
-        if (e >= 1 && e <= kGridColumns) drawEquippedMark(e - 1, 0);
-        else if (e > kGridColumns && e <= kGridColumns + tab.rowOneCells) drawEquippedMark(e - kGridColumns - 1, 1);
+        if (!isTabCard(tab, g_loadout[slot])) continue;
+        const int32_t cell = g_loadout[slot] - tab.firstCard;
+        drawEquippedMark(cell % kGridColumns, cell / kGridColumns);
     }
 }
 
-static void drawTabIcons(int32_t passiveTab) {
-    for (int32_t tab = 1; tab <= kPassiveTabCount; ++tab)
-        drawSprite(kAbilityCardsDict, kTabIcons[tab - 1].texture, kTabIcons[tab - 1].x, kTabIconY, kTabIconWidth,
-                   kTabIconHeight, 0.0f, 255, 255, 255, tab == passiveTab ? kCurrentTabAlpha : kOtherTabAlpha);
+static void drawTabIcons(PassiveTab passiveTab) {
+    for (int32_t tab = 0; tab < kPassiveTabCount; ++tab)
+        drawSprite(kAbilityCardsDict, kTabIcons[tab].texture, kTabIcons[tab].x, kTabIconY, kTabIconWidth,
+                   kTabIconHeight, 0.0f, 255, 255, 255,
+                   tab == tabIndex(passiveTab) ? kCurrentTabAlpha : kOtherTabAlpha);
+}
+
+// The tab after `tab` (step 1) or before it (step -1), round the three.
+static PassiveTab stepTab(PassiveTab tab, int32_t step) {
+    const int32_t index = tabIndex(tab) + step;
+    return static_cast<PassiveTab>((index + kPassiveTabCount) % kPassiveTabCount);
 }
 
 void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
@@ -347,12 +376,12 @@ void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
     if (isMenuPromptCompletedB(g_promptNext)) {
         g_columnIndex = 0;
         g_rowIndex = 0;
-        menu.passiveTab = menu.passiveTab == kPassiveTabCount ? 1 : menu.passiveTab + 1;
+        menu.passiveTab = stepTab(menu.passiveTab, 1);
     }
     if (isMenuPromptCompletedB(g_promptPrevious)) {
         g_columnIndex = 0;
         g_rowIndex = 0;
-        menu.passiveTab = menu.passiveTab == 1 ? kPassiveTabCount : menu.passiveTab - 1;
+        menu.passiveTab = stepTab(menu.passiveTab, -1);
     }
     const ListTab& tab = passiveTabAt(menu.passiveTab);
     drawPageText(kPassiveTitle, tab.title);
@@ -373,7 +402,7 @@ void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
     drawCardText(catalogue, menu.selectedCard);
 
     // Row 1 exists only under its first rowOneCells columns.
-    const int32_t lastRowOneColumn = tab.rowOneCells - 1;
+    const int32_t lastRowOneColumn = rowOneCells(tab) - 1;
     const int32_t column = navigateColumns(g_rowIndex == 0 ? kGridColumns - 1 : lastRowOneColumn);
     const int32_t row = navigateRows(g_columnIndex <= lastRowOneColumn ? 1 : 0);
     disablePlayerMenu();

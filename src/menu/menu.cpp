@@ -205,9 +205,7 @@ void composeNameLine(char (&out)[kNameLineSize], const char* name, const char* s
 //   ──────────────────────────────────────────────────────── y 0.88
 //   help line (0.04, 0.92)
 //
-// The slots stand 0.179 apart, which is also the step of the selection frame.
-
-constexpr float kLoadoutColumnStep = 0.179f;
+// The slots are the card columns of the menu's geometry (ui/menu_geometry.h).
 
 constexpr PageText kLoadoutTitle = {"ABILITY LOADOUT", 0.11f, 0.058f, 0.55f, 255, 255, 255, 255, true};
 constexpr PageText kLoadoutHelpDeadEye = {
@@ -215,53 +213,27 @@ constexpr PageText kLoadoutHelpDeadEye = {
 constexpr PageText kLoadoutHelpPassive = {
     "You can have up to 3 Passive Ability Cards active at the same time", 0.04f, 0.92f, 0.4f, 255, 255, 255, 255,
     false};
-constexpr PageSprite kLoadoutLines[] = {
-    {"pausemenu_textures", "pause_scroller_line_left", 0.04f, 0.1f, 0.9f, 0.02f, 255, 255, 255, 255},
-    {"pausemenu_textures", "pause_scroller_line_left", 0.04f, 0.88f, 0.9f, 0.02f, 255, 255, 255, 255},
-};
-static_assert(sizeof kLoadoutLines / sizeof kLoadoutLines[0] == 2, "two separator lines");
-
-constexpr PageText kDeadEyeSlotLabel = {"Dead Eye", 0.217f, 0.165f, 0.4f, 255, 255, 255, 50, true};
-constexpr Box kDeadEyeSlotFrame = {0.133f, 0.204f, 0.163f, 0.463f};  // tinted by the card's tier
-constexpr Box kDeadEyeSlotCard = {0.13f, 0.2f, 0.17f, 0.47f};
 constexpr PageText kLoadoutNameLine = {nullptr, 0.49f, 0.685f, 0.5f, 255, 255, 255, 255, true};
 constexpr PageText kLoadoutDescription = {nullptr, 0.49f, 0.72f, 0.4f, 255, 255, 255, 255, true};
 
-// One passive slot's group: label over the slot, card back, frame (drawn by
-// the tier marks), card, numeral.
-struct PassiveSlotLayout {
-    const char* label;
-    float labelX;
-    float backX;  // left of the card back
-    float cardX;  // left of the card drawn over it
-};
-constexpr PassiveSlotLayout kPassiveSlotLayouts[] = {
-    {"1st Passive", 0.396f, 0.31f, 0.309f},
-    {"2nd Passive", 0.575f, 0.49f, 0.488f},
-    {"3rd Passive", 0.754f, 0.67f, 0.667f},
-};
-static_assert(sizeof kPassiveSlotLayouts / sizeof kPassiveSlotLayouts[0] == kLoadoutSlots - 1,
-              "one layout per passive slot");
-constexpr float kPassiveLabelY = 0.165f;
-constexpr int32_t kPassiveLabelAlpha = 50;
-constexpr float kPassiveLabelScale = 0.4f;
-constexpr float kSlotCardTop = 0.2f, kSlotCardWidth = 0.17f, kSlotCardHeight = 0.47f;
+// The label over each slot, by slot.
+constexpr const char* kSlotLabels[] = {"Dead Eye", "1st Passive", "2nd Passive", "3rd Passive"};
+static_assert(sizeof kSlotLabels / sizeof kSlotLabels[0] == kLoadoutSlots, "one label per slot");
+static_assert(sizeof kCardBackLeft / sizeof kCardBackLeft[0] == kLoadoutSlots - 1, "one back per passive slot");
 
-constexpr FramePiece kLoadoutSelectionFrame[4] = {
-    {"crafting_highlight_l", 0.122f, 0.2035f, 0.015f, 0.47f},
-    {"crafting_highlight_r", 0.293f, 0.204f, 0.015f, 0.47f},
-    {"crafting_highlight_t", 0.129f, 0.1935f, 0.172f, 0.03f},
-    {"crafting_highlight_b", 0.1285f, 0.65f, 0.1728f, 0.03f},
+// The list tab a passive slot's Select opens, by the category of its card;
+// an empty slot (or any other) opens Recovery.
+constexpr PassiveTab kTabForCategory[] = {
+    PassiveTab::Recovery,  // None
+    PassiveTab::Recovery,  // DeadEye
+    PassiveTab::Combat,    // Combat
+    PassiveTab::Recovery,  // Recovery
+    PassiveTab::Defense,   // Defense
 };
+static_assert(sizeof kTabForCategory / sizeof kTabForCategory[0] == static_cast<int>(CardCategory::Defense) + 1,
+              "one tab per CardCategory");
 
-// The list tab a passive slot's Select opens, by the category of its card:
-// Combat 1, Recovery 2, Defense 3; an empty slot (or any other) Recovery.
-constexpr int32_t kTabForCategory[] = {2, 2, 1, 2, 3};
-static_assert(sizeof kTabForCategory / sizeof kTabForCategory[0] == 5, "one tab per CardCategory");
-
-// The card in the slot under `column`; the empty card for a column that is no
-// slot (the vendor may reopen the menu while a list left a wider column).
-static CardId loadoutCardAt(int32_t column) { return isLoadoutSlot(column) ? g_loadout[column] : 0; }
+static CardId loadoutCardAt(int32_t column) { return isLoadoutSlot(column) ? g_loadout[column] : kEmptyCard; }
 
 static void closeMenu(int32_t playerPed, MenuState& menu) {
     g_menuScreen = MenuScreen::Closed;
@@ -281,7 +253,8 @@ static void openListForSlot(const AbilityCard* catalogue, MenuState& menu) {
     } else if (isLoadoutSlot(g_columnIndex)) {
         menu.editSlot = g_columnIndex;
         const int32_t category = static_cast<int32_t>(cardAt(catalogue, g_loadout[g_columnIndex]).category);
-        menu.passiveTab = category >= 0 && category < 5 ? kTabForCategory[category] : 2;
+        const int32_t tabs = sizeof kTabForCategory / sizeof kTabForCategory[0];
+        menu.passiveTab = category >= 0 && category < tabs ? kTabForCategory[category] : PassiveTab::Recovery;
         // A row left over from a list (when the vendor reopened the menu over
         // it) would put the cursor on a cell outside the tab.
         g_rowIndex = 0;
@@ -289,56 +262,62 @@ static void openListForSlot(const AbilityCard* catalogue, MenuState& menu) {
     }
 }
 
-static void drawPassiveSlotGroup(const AbilityCard* catalogue, int32_t slot) {
-    const PassiveSlotLayout& layout = kPassiveSlotLayouts[slot - 1];
-    drawTitleText(layout.label, layout.labelX, kPassiveLabelY, 255, 255, 255, kPassiveLabelAlpha, true,
-                  kPassiveLabelScale, kPassiveLabelScale);
-    drawSprite(kAbilityCardsDict, kCardBackTexture, layout.backX, kSlotCardTop, kSlotCardWidth, kSlotCardHeight, 0.0f,
-               255, 255, 255, 255);
-    drawSlotTierMarks(catalogue, slot, slot);
-    const AbilityCard& card = cardAt(catalogue, g_loadout[slot]);
-    drawSprite(card.textureDictionary, card.textureName, layout.cardX, kSlotCardTop, kSlotCardWidth, kSlotCardHeight,
-               0.0f, 255, 255, 255, 255);
-    tierNumeral(slot, slot);
+// The label over the slot in `column`.
+static void drawSlotLabel(int32_t column) {
+    const CardColumnGeometry& g = kCardColumns;
+    drawTitleText(kSlotLabels[column], g.labelX + loadoutColumnDx(column), g.labelY, 255, 255, 255, g.labelAlpha,
+                  true, g.labelScale, g.labelScale);
 }
 
-static void drawLoadoutPage(const AbilityCard* catalogue) {
+// The card of `id` in the slot of `column`.
+static void drawSlotCard(const AbilityCard& card, int32_t column) {
+    const Box& box = kCardColumns.card;
+    drawSprite(card.textureDictionary, card.textureName, box.x + loadoutColumnDx(column), box.y, box.width,
+               box.height, 0.0f, 255, 255, 255, 255);
+}
+
+// Background, title, help line and separators.
+static void drawLoadoutHeader(bool helpForDeadEye) {
     drawMenuBackground();
     drawPageText(kLoadoutTitle);
-    // The help line follows the column as it was before this frame's input.
-    drawPageBody(g_columnIndex == kDeadEyeSlot ? kLoadoutHelpDeadEye : kLoadoutHelpPassive);
-    drawPageSprite(kLoadoutLines[0]);
-    drawPageSprite(kLoadoutLines[1]);
-    const int32_t column = navigateColumns(kLoadoutLastColumn);
+    drawPageBody(helpForDeadEye ? kLoadoutHelpDeadEye : kLoadoutHelpPassive);
+    for (const PageSprite& line : kFullWidthLines) drawPageSprite(line);
+}
 
-    // The Dead Eye slot.
-    drawPageText(kDeadEyeSlotLabel);
-    const CardId deadEyeId = g_loadout[kDeadEyeSlot];
-    const AbilityCard& deadEyeCard = cardAt(catalogue, deadEyeId);
-    if (deadEyeCard.category == CardCategory::DeadEye) {
-        if (const TierTint* tint = findTierTint(CardCategory::DeadEye, tierOf(deadEyeId)))
-            drawSprite(kAbilityCardsDict, kCardFrameTexture, kDeadEyeSlotFrame.x, kDeadEyeSlotFrame.y,
-                       kDeadEyeSlotFrame.width, kDeadEyeSlotFrame.height, 0.0f, tint->red, tint->green, tint->blue,
-                       255);
+// The Dead Eye slot: label, the frame of a Dead Eye card at its tier, card, numeral.
+static void drawDeadEyeSlot(const AbilityCard* catalogue) {
+    drawSlotLabel(kDeadEyeSlot);
+    const CardId id = g_loadout[kDeadEyeSlot];
+    const AbilityCard& card = cardAt(catalogue, id);
+    if (card.category == CardCategory::DeadEye) {
+        const Box& frame = kCardColumns.tierFrame;
+        if (const TierTint* tint = findTierTint(CardCategory::DeadEye, tierOf(id)))
+            drawSprite(kAbilityCardsDict, kCardFrameTexture, frame.x, frame.y, frame.width, frame.height, 0.0f,
+                       tint->red, tint->green, tint->blue, 255);
     }
-    drawSprite(deadEyeCard.textureDictionary, deadEyeCard.textureName, kDeadEyeSlotCard.x, kDeadEyeSlotCard.y,
-               kDeadEyeSlotCard.width, kDeadEyeSlotCard.height, 0.0f, 255, 255, 255, 255);
-    tierNumeral(kDeadEyeSlot, kDeadEyeSlot);
+    drawSlotCard(card, kDeadEyeSlot);
+    drawSlotTierNumeral(kDeadEyeSlot, kDeadEyeSlot);
+}
 
-    // Name and description of the card under the frame, as this frame's input left it.
-    const CardId shownId = loadoutCardAt(g_columnIndex);
-    const AbilityCard& shown = cardAt(catalogue, shownId);
-    const CardTier shownTier = tierOf(shownId);
+// A passive slot: label, card back, frame (drawn by the tier marks), card, numeral.
+static void drawPassiveSlot(const AbilityCard* catalogue, int32_t slot) {
+    const Box& box = kCardColumns.card;
+    drawSlotLabel(slot);
+    drawSprite(kAbilityCardsDict, kCardBackTexture, kCardBackLeft[slot - 1], box.y, box.width, box.height, 0.0f, 255,
+               255, 255, 255);
+    drawSlotTierMarks(catalogue, slot, slot);
+    drawSlotCard(cardAt(catalogue, g_loadout[slot]), slot);
+    drawSlotTierNumeral(slot, slot);
+}
+
+// Name line and description of the card in the slot under the frame.
+static void drawShownCard(const AbilityCard* catalogue, CardId id) {
+    const AbilityCard& card = cardAt(catalogue, id);
+    const CardTier tier = tierOf(id);
     char nameLine[kNameLineSize];
-    composeNameLine(nameLine, shown.name, " ", shownId != 0 ? tierNumeralText(shownTier) : nullptr);
+    composeNameLine(nameLine, card.name, " ", id != kEmptyCard ? tierNumeralText(tier) : nullptr);
     drawPageText(kLoadoutNameLine, nameLine);
-    if (shownTier >= 1 && shownTier <= kMaxTier) drawPageBody(kLoadoutDescription, longTextForTier(shown, shownTier));
-    disablePlayerMenu();
-
-    for (int32_t slot = 1; slot < kLoadoutSlots; ++slot) drawPassiveSlotGroup(catalogue, slot);
-
-    // The frame moves in the same frame as the input.
-    drawSelectionFrame(kLoadoutSelectionFrame, kLoadoutColumnStep * static_cast<float>(column), 0.0f);
+    if (tier >= 1 && tier <= kMaxTier) drawPageBody(kLoadoutDescription, longTextForTier(card, tier));
 }
 
 void runLoadoutPage(const AbilityCard* catalogue, int32_t playerPed, MenuState& menu) {
@@ -354,5 +333,14 @@ void runLoadoutPage(const AbilityCard* catalogue, int32_t playerPed, MenuState& 
     // carries it to "Cards.dat".
     if (isMenuPromptCompletedB(g_promptRemove) && isLoadoutSlot(g_columnIndex)) g_loadout[g_columnIndex] = 0;
 
-    drawLoadoutPage(catalogue);
+    // The help line follows the column as it was before this frame's input.
+    drawLoadoutHeader(g_columnIndex == kDeadEyeSlot);
+    const int32_t column = navigateColumns(kLoadoutLastColumn);
+    drawDeadEyeSlot(catalogue);
+    // The card under the frame, as this frame's input left it.
+    drawShownCard(catalogue, loadoutCardAt(column));
+    disablePlayerMenu();
+    for (int32_t slot = 1; slot < kLoadoutSlots; ++slot) drawPassiveSlot(catalogue, slot);
+    // The frame moves in the same frame as the input.
+    drawSelectionFrame(kCardColumns.selectionFrame, loadoutColumnDx(column), 0.0f);
 }

@@ -8,13 +8,16 @@
 
 enum class MenuScreen : int32_t { Closed = 0, Loadout = 1, DeadEyeList = 2, CardTiers = 3, PassiveList = 4 };
 
+// The tabs of the passive list, in the order Next steps through them.
+enum class PassiveTab : int32_t { Combat = 0, Recovery = 1, Defense = 2, Count = 3 };
+
 extern MenuScreen g_menuScreen;  // the page shown; Closed at start, never saved
 
 // State the pages share, kept for the life of the script (it survives closing
 // and reopening the menu).
 struct MenuState {
     int32_t editSlot = 0;           // loadout slot whose Select opened the list
-    int32_t passiveTab = 1;         // 1 Combat, 2 Recovery, 3 Defense
+    PassiveTab passiveTab = PassiveTab::Combat;  // the tab the passive list shows
     CardId selectedCard = 0;        // card highlighted on a list; CARD TIERS shows it
     int32_t tiersReturnColumn = 0;  // list column restored when CARD TIERS is left
     int32_t backReadyTime = 0;      // game ms; Back on lists and CARD TIERS only after it

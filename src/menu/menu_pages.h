@@ -9,14 +9,15 @@
 
 #include "cards/cards.h"
 #include "menu/menu.h"
+#include "ui/menu_geometry.h"
 
 // [SECTION] Constants
 
 constexpr int32_t kBackGuardMs = 1000;  // ms; a Back honoured on a list or CARD TIERS blocks the next for this long
 
-constexpr int32_t kCardPrice = 5000;        // cents; "$50", tier I on the lists
-constexpr int32_t kTierTwoPrice = 35000;    // cents; "$350"
-constexpr int32_t kTierThreePrice = 50000;  // cents; "$500"
+constexpr int32_t kCardPrice = 5000;        // cents; tier I, on the lists
+constexpr int32_t kTierTwoPrice = 35000;    // cents; on CARD TIERS and the lists' offer line
+constexpr int32_t kTierThreePrice = 50000;  // cents; the same
 
 constexpr int kNameLineSize = 128;  // bytes; a card's name, a space and a numeral, with room to spare
 
@@ -25,6 +26,29 @@ constexpr const char* kAbilityCardsDict = "ability_cards";
 constexpr const char* kCardBackTexture = "ability_card_back";
 constexpr const char* kCardFrameTexture = "ability_card_no_color";
 constexpr const char* kMenuTexturesDict = "menu_textures";
+
+// [SECTION] Price texts
+
+// A price as the pages show it: "$" and whole dollars ("$50" for 5000 cents).
+struct PriceText {
+    char text[16];
+};
+constexpr PriceText priceText(int32_t cents) {
+    PriceText price{};
+    char digits[12] = {};
+    int count = 0;
+    for (int32_t dollars = cents / 100; count == 0 || dollars > 0; dollars /= 10)
+        digits[count++] = static_cast<char>('0' + dollars % 10);
+    price.text[0] = '$';
+    for (int i = 0; i < count; ++i) price.text[1 + i] = digits[count - 1 - i];
+    return price;
+}
+static_assert(kCardPrice % 100 == 0 && kTierTwoPrice % 100 == 0 && kTierThreePrice % 100 == 0,
+              "the prices are whole dollars, as their texts show them");
+
+constexpr PriceText kCardPriceText = priceText(kCardPrice);
+constexpr PriceText kTierTwoPriceText = priceText(kTierTwoPrice);
+constexpr PriceText kTierThreePriceText = priceText(kTierThreePrice);
 
 // [SECTION] Plain geometry types
 
@@ -45,15 +69,11 @@ struct PageText {
     bool centred;
 };
 
-// A place for a sprite whose texture or colour the page chooses per frame.
-struct Box {
-    float x, y, width, height;
-};
-
-// One side of the red selection frame, placed for column 0 and row 0.
-struct FramePiece {
-    const char* texture;  // from "menu_textures"
-    float x, y, width, height;
+// The two separator lines across ABILITY LOADOUT and CARD TIERS, under the
+// title and over the help line.
+constexpr PageSprite kFullWidthLines[] = {
+    {"pausemenu_textures", "pause_scroller_line_left", 0.04f, 0.1f, 0.9f, 0.02f, 255, 255, 255, 255},
+    {"pausemenu_textures", "pause_scroller_line_left", 0.04f, 0.88f, 0.9f, 0.02f, 255, 255, 255, 255},
 };
 
 // [SECTION] Pages (each one step of the menu's frame)
@@ -82,7 +102,7 @@ void drawPageBody(const PageText& place, const char* text = nullptr);
 // A sprite of a page moved by (dx, dy).
 void drawPageSpriteAt(const PageSprite& sprite, float dx, float dy);
 
-// The four sides of the selection frame in 255, 0, 0, 250, moved by (dx, dy).
+// The four sides of a selection frame in 255, 0, 0, 250, moved by (dx, dy).
 void drawSelectionFrame(const FramePiece (&pieces)[4], float dx, float dy);
 
 // Offers a purchase on `prompt` (mode A): enabled only while the player's

@@ -8,7 +8,6 @@
 // is held the queries are still made, but no step is taken.
 #include "ui/navigation.h"
 
-#include <iterator>
 
 #include "host/natives.h"
 #include "ui/menu_input.h"
@@ -24,13 +23,13 @@ namespace {
 bool takePress(bool pressed) { return pressed && !g_menuInputHeld; }
 
 // Controls navigateColumns turns off for the frame, in this order.
+constexpr const char* kLeftControl = "INPUT_FRONTEND_LEFT";  // read in its disabled form
 constexpr const char* kColumnDisabledControls[] = {
-    "INPUT_FRONTEND_LEFT",
+    kLeftControl,
     "INPUT_OPEN_JOURNAL",
     "INPUT_OPEN_SATCHEL_MENU",
     "INPUT_REVEAL_HUD",
 };
-static_assert(std::size(kColumnDisabledControls) == 4, "four controls are disabled");
 
 constexpr const char* kNavigationSoundSet = "PAUSE_MENU_SOUNDSET";
 constexpr const char* kStepBackSound = "NAV_RIGHT";  // left and up
@@ -53,7 +52,7 @@ void stepOn(int32_t& index, int32_t maxIndex) {
 
 int32_t navigateColumns(int32_t maxIndex) {
     for (const char* control : kColumnDisabledControls) disableControl(hashName(control));
-    if (takePress(isDisabledControlJustPressed(hashName("INPUT_FRONTEND_LEFT")))) stepBack(g_columnIndex, maxIndex);
+    if (takePress(isDisabledControlJustPressed(hashName(kLeftControl)))) stepBack(g_columnIndex, maxIndex);
     if (takePress(isControlJustPressed(hashName("INPUT_FRONTEND_RIGHT")))) stepOn(g_columnIndex, maxIndex);
     return g_columnIndex;
 }

@@ -89,8 +89,6 @@ namespace {
 constexpr char kTitleTag[] = "<FONT FACE='$title' COLOR='#%04X'>";
 constexpr char kBodyTag[] = "<FONT FACE='$body' COLOR='#%04X'>";
 constexpr char kCloseTag[] = "</FONT>";
-static_assert(sizeof kTitleTag - 1 == 34 && sizeof kBodyTag - 1 == 33 && sizeof kCloseTag - 1 == 7,
-              "the tags are copied character for character");
 
 // The markup of `text` in the face of `openTag`, in a buffer of this frame.
 const char* composeMarkup(const char* openTag, size_t openLength, const char* text) {

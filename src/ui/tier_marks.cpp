@@ -9,6 +9,7 @@
 
 #include <iterator>
 
+#include "ui/menu_geometry.h"
 #include "ui/sprite.h"
 #include "ui/text.h"
 
@@ -46,35 +47,18 @@ namespace {
 constexpr const char* kFrameDictionary = "ability_cards";
 constexpr const char* kFrameTexture = "ability_card_no_color";
 
-// A tier frame's top and size; its left edge depends on the page and column.
-struct TierFrameGeometry {
-    float top, width, height;
-};
-constexpr TierFrameGeometry kTierFrame = {0.204f, 0.163f, 0.463f};
-constexpr float kColumnSpacing = 0.179f;  // between tier columns on both pages
-
-// Draws the tier frame with its left edge at x, in `tint` (none: nothing).
-void drawTierFrame(float x, const TierTint* tint) {
+// Draws the tier frame of the card column moved `dx` right of the loadout's
+// column 0, in `tint` (none: nothing).
+void drawTierFrame(float dx, const TierTint* tint) {
     if (!tint) return;
-    drawSprite(kFrameDictionary, kFrameTexture, x, kTierFrame.top, kTierFrame.width, kTierFrame.height, 0.0f,
-               tint->red, tint->green, tint->blue, 255);
+    const Box& frame = kCardColumns.tierFrame;
+    drawSprite(kFrameDictionary, kFrameTexture, frame.x + dx, frame.y, frame.width, frame.height, 0.0f, tint->red,
+               tint->green, tint->blue, 255);
 }
 
 }  // namespace
 
 // [SECTION] Loadout slot marks
-
-namespace {
-
-constexpr float kSlotFrameLeft = 0.133f;  // frame of column 0
-
-struct NumeralPlacement {
-    float left, top, scale;
-    int32_t red, green, blue, alpha;
-};
-constexpr NumeralPlacement kSlotNumeral = {0.2155f, 0.58f, 0.4f, 0, 0, 0, 255};
-
-}  // namespace
 
 void drawSlotTierMarks(const AbilityCard* catalogue, int32_t slot, int32_t column) {
     if (!isLoadoutSlot(slot)) return;
@@ -82,34 +66,26 @@ void drawSlotTierMarks(const AbilityCard* catalogue, int32_t slot, int32_t colum
     const CardCategory category = cardAt(catalogue, card).category;
     // The Dead Eye slot's frame is the loadout page's own.
     if (category == CardCategory::DeadEye) return;
-    drawTierFrame(kSlotFrameLeft + kColumnSpacing * column, findTierTint(category, tierOf(card)));
+    drawTierFrame(loadoutColumnDx(column), findTierTint(category, tierOf(card)));
 }
 
-void tierNumeral(int32_t slot, int32_t column) {
+void drawSlotTierNumeral(int32_t slot, int32_t column) {
     if (!isLoadoutSlot(slot)) return;
     const char* numeral = tierNumeralText(tierOf(g_loadout[slot]));
     if (!numeral) return;
-    const NumeralPlacement& n = kSlotNumeral;
-    drawTitleText(numeral, n.left + kColumnSpacing * column, n.top, n.red, n.green, n.blue, n.alpha, true, n.scale,
-                  n.scale);
+    const CardColumnGeometry& g = kCardColumns;
+    drawTitleText(numeral, g.numeralX + loadoutColumnDx(column), g.numeralY, 0, 0, 0, 255, true, g.numeralScale,
+                  g.numeralScale);
 }
 
 // [SECTION] CARD TIERS marks
-
-namespace {
-
-// Left edges of the tier I, II and III frames.
-constexpr float kCardTierFrameLeft[kMaxTier] = {0.223f, 0.402f, 0.581f};
-static_assert(std::size(kCardTierFrameLeft) == kMaxTier, "one frame per tier column");
-
-}  // namespace
 
 void drawCardTierMarks(const AbilityCard* catalogue, CardId card) {
     const CardCategory category = cardAt(catalogue, card).category;
     const CardTier tier = tierOf(card);
     if (!findTierTint(category, 1)) return;
     // Each frame in its own column's tint: the row shows the tiers reached.
-    drawTierFrame(kCardTierFrameLeft[0], findTierTint(category, 1));
-    if (tier >= 2) drawTierFrame(kCardTierFrameLeft[1], findTierTint(category, 2));
-    if (tier == 3) drawTierFrame(kCardTierFrameLeft[2], findTierTint(category, 3));
+    drawTierFrame(cardTiersColumnDx(0), findTierTint(category, 1));
+    if (tier >= 2) drawTierFrame(cardTiersColumnDx(1), findTierTint(category, 2));
+    if (tier == 3) drawTierFrame(cardTiersColumnDx(2), findTierTint(category, 3));
 }

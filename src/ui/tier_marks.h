@@ -20,6 +20,6 @@ const char* tierNumeralText(CardTier tier);
 // The frame behind the card of loadout slot `slot`, in loadout column `column`.
 void drawSlotTierMarks(const AbilityCard* catalogue, int32_t slot, int32_t column);
 // The numeral of the card of loadout slot `slot`, in loadout column `column`.
-void tierNumeral(int32_t slot, int32_t column);
+void drawSlotTierNumeral(int32_t slot, int32_t column);
 // The three tier frames of `card` on the CARD TIERS page.
 void drawCardTierMarks(const AbilityCard* catalogue, CardId card);

@@ -1,0 +1,207 @@
+// Every card's block answers to its own card and to no other: each of the 33
+// cards is equipped alone at tier III in a world where every condition of
+// every block holds, and the pass must make exactly the calls that card
+// causes (beyond those of a pass with nothing equipped) and apply the
+// multipliers it sets. The cards without effect change nothing. Every call
+// of the pass names the player (index 0), the player's ped or the horse, as
+// the game must receive it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "effects_fixture.h"
+
+namespace effects_test {
+namespace {
+
+// [SECTION] The calls of a pass, as text
+
+std::string who(int32_t ped) { return ped == kPed ? "player" : ped == kMount ? "horse" : std::to_string(ped); }
+
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The calls of the frame that change the game, each as a line of text; the
+// two multipliers applied last are left out (the test reads them apart).
+std::vector<std::string> effectCalls(const sim::Host& host, int frame) {
+    std::vector<std::string> lines;
+    const std::vector<const sim::Call*> calls = host.callsInFrame(frame);
+    const sim::Call* lastTaken = nullptr;
+    const sim::Call* lastDealt = nullptr;
+    for (const sim::Call* c : calls) {
+        if (c->hash == h::setDamageTakenMultiplier) lastTaken = c;
+        if (c->hash == h::setDamageDealtMultiplier) lastDealt = c;
+    }
+    for (const sim::Call* c : calls) {
+        const uint64_t n = c->hash;
+        if (n == h::setAbilitySwitch) lines.push_back("switch " + std::to_string(c->i(0)) + (c->b(1) ? " on" : " off"));
+        else if (n == h::setDeadEyeModeValue) lines.push_back("mode value " + std::to_string(c->b(1) ? 1 : 0));
+        else if (n == h::setDeadEyeModeName) lines.push_back("mode name " + c->s(1));
+        else if (n == h::damagePed) lines.push_back("damagePed " + who(c->i(0)) + " " + std::to_string(c->i(1)));
+        else if (n == h::capPedMoveRate) lines.push_back("capPedMoveRate " + who(c->i(0)) + " " + number(c->f(1)));
+        else if (n == h::native9682AF60) lines.push_back("native9682AF60 " + number(c->f(0)));
+        else if (n == h::native43F50A7C) lines.push_back("native43F50A7C " + number(c->f(1)));
+        else if (n == h::nativeFECA17CF) lines.push_back("nativeFECA17CF " + number(c->f(1)));
+        else if (n == h::addDeadEye) lines.push_back("addDeadEye " + number(c->f(1)));
+        else if (n == h::changePedStamina) lines.push_back("changePedStamina " + who(c->i(0)) + " " + number(c->f(1)));
+        else if (n == h::native535ED460) lines.push_back("native535ED460 " + number(c->f(1)));
+        else if (n == h::nativeB783F759) lines.push_back("nativeB783F759 " + std::to_string(c->i(1)));
+        else if (n == h::nativeE0D6C2A1) lines.push_back("nativeE0D6C2A1 " + std::to_string(c->i(1)));
+        else if (n == h::setDamageDealtMultiplier && c != lastDealt) lines.push_back("dealt " + number(c->f(1)));
+        else if (n == h::setDamageTakenMultiplier && c != lastTaken) lines.push_back("taken " + number(c->f(0)));
+    }
+    return lines;
+}
+
+// `lines` without one of each of `removed`, sorted.
+std::vector<std::string> without(std::vector<std::string> lines, const std::vector<std::string>& removed) {
+    for (const std::string& line : removed) {
+        auto found = std::find(lines.begin(), lines.end(), line);
+        if (found != lines.end()) lines.erase(found);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// [SECTION] The cards
+
+std::vector<std::string> deadEyeGroup(bool on) {
+    std::vector<std::string> lines;
+    for (int number : {4, 7, 8, 9, 10, 12, 18, 21, 22}) lines.push_back("switch " + std::to_string(number) + (on ? " on" : " off"));
+    return lines;
+}
+
+std::vector<std::string> plus(std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+struct CardCase {
+    CardId card;
+    std::vector<std::string> calls;    // beyond those of an empty loadout
+    std::vector<std::string> replaces; // calls of an empty loadout it does not make
+    float dealt;
+    float taken;
+};
+
+void PrintTo(const CardCase& c, std::ostream* os) { *os << "card " << c.card; }
+
+const float kRaised = 1.0f + 0.25f;   // tier III's raise of the dealt multiplier
+const float kLowered = 1.0f - 0.25f;  // tier III's cut of either multiplier
+
+const std::vector<CardCase> kCardCases = {
+    {kMomentToRecuperate, plus(deadEyeGroup(true), {"switch 14 on", "mode value 0", "damagePed player -40"}), {}, 1, 1},
+    {kFocusFire, plus(deadEyeGroup(true), {"mode name focusfire", "mode value 0"}), {}, kRaised, 1},
+    {kPaintItBlack, plus(deadEyeGroup(false), {"mode value 1"}), {}, 1, 1},
+    {kSlowAndSteady, plus(deadEyeGroup(true), {"capPedMoveRate player 1.5", "mode value 0"}), {}, 1, 0.5f},
+    {kQuiteAnInspiration, plus(deadEyeGroup(true), {"mode value 0", "damagePed player -25"}), {}, 1, 1},
+    {kSlipperyBastard, plus(deadEyeGroup(false), {"mode value 0", "native9682AF60 0.3"}), {}, 1, 1},
+    {kGunslingersChoice, {}, {}, 1, 1},
+    {kHorseman, {}, {}, kRaised, 1},
+    {kSharpshooter, {}, {}, kRaised, 1},
+    {kNecessityBreeds, {}, {}, kRaised, 1},
+    {kLandonsPatience, {}, {}, 0.25f * 1.0f / 15.0f + 1.0f, 1},  // the first tick
+    {kTheShortGame, {}, {}, 1, 1},
+    {kHangman, {"switch 20 on", "native43F50A7C 25"}, {}, 1, 1},
+    {kWinningStreak, {}, {}, 1, 1},
+    {kIronLung, {"nativeFECA17CF 2"}, {"nativeFECA17CF 1"}, 1, kLowered},
+    {kKickInTheButt, {"addDeadEye 15"}, {}, 1, 1},
+    {kLiveForTheFight, {"addDeadEye 15"}, {}, 1, 1},
+    {kRideLikeTheWind, {"changePedStamina horse -25", "damagePed horse -25"}, {}, 1, 1},
+    {kComeBackStronger, {"native535ED460 0.4"}, {}, 1, 1},
+    {kPeakCondition, {}, {}, kLowered, 1},
+    {kEyeForAnEye, {}, {}, 1, 1},
+    {kGiftOfFocus, {"dealt 0.9"}, {}, 1, 1},
+    {kStrangeMedicine, {}, {}, 1, 1},
+    {kColdBlooded, {}, {}, 1, 1},
+    {kFoolMeOnce, {}, {}, 1, 1.0f - 1.0f * 0.04f},  // a streak of one hit
+    {kFriendsForLife, {}, {}, 1, kLowered},
+    {kStrengthInNumbers, {}, {}, 1, 1.0f - 2.0f * 0.04f},  // two members
+    {kHunkerDown, {}, {}, 1, kLowered},
+    {kToFightAnotherDay, {}, {}, 1, kLowered},
+    {kUnblinkingEye, {"nativeB783F759 8", "nativeE0D6C2A1 8"}, {}, 1, 1},
+    {kTakeThePainAway, {}, {}, 1, kLowered},
+    {kOfSinglePurpose, {"switch 1 on"}, {}, kRaised, kLowered},
+    {kNeverWithoutOne, {}, {}, 1, 1},
+};
+
+// [SECTION] Arguments: whom each call of the pass names
+
+// Natives whose first argument is the player's index (0, the one player).
+const uint64_t kPlayerIndexNatives[] = {
+    h::getPlayerMount, h::isDeadEyeActive, h::setDeadEyeModeName, h::setDeadEyeModeValue, h::setDamageDealtMultiplier,
+    h::getPlayerHealth, h::native04D7F336, h::native43F50A7C, h::nativeFECA17CF, h::getPlayerStamina, h::addDeadEye,
+    h::native535ED460, h::getPlayerGroup, h::nativeB783F759, h::nativeE0D6C2A1,
+};
+// Natives whose first argument is the player's ped.
+const uint64_t kPlayerPedNatives[] = {
+    h::capPedMoveRate, h::clearPedDamageRecord, h::getPedWeaponInSlot, h::isPedMounted, h::isPedShooting,
+    h::getPedDamageRecord, h::native4859F1FC, h::isPedInCover, h::native57E457CD, h::nativeC5286FFC, h::nativeFB4891BD,
+};
+
+void expectPlayerNamed(const sim::Host& host, int frame) {
+    for (const sim::Call* c : host.callsInFrame(frame)) {
+        if (std::find(std::begin(kPlayerIndexNatives), std::end(kPlayerIndexNatives), c->hash) !=
+            std::end(kPlayerIndexNatives))
+            EXPECT_EQ(c->i(0), 0) << sim::nativeName(c->hash) << " names player " << c->i(0);
+        if (std::find(std::begin(kPlayerPedNatives), std::end(kPlayerPedNatives), c->hash) !=
+            std::end(kPlayerPedNatives))
+            EXPECT_EQ(c->i(0), kPed) << sim::nativeName(c->hash) << " names ped " << c->i(0);
+        if (c->hash == h::getGroupSize) EXPECT_EQ(c->i(0), kGroup);
+    }
+}
+
+class CardBlockTest : public EffectsTest, public ::testing::WithParamInterface<CardCase> {
+protected:
+    // Every condition of every block holds.
+    void everyConditionHolds() {
+        world.deadEye = true;
+        world.mounted = true;
+        world.firstWeaponPasses = world.secondWeaponPasses = true;
+        world.health = 10.0f;
+        world.playerCondition = true;
+        world.stamina = 80.0f;
+        world.hit = true;
+        world.liveForTheFightCondition = false;
+        world.groupMembers = 2;
+        world.inCover = true;
+        world.firstSprintTest = world.secondSprintTest = true;
+        world.heldWeaponPasses = true;
+        world.pedTestPasses = true;
+    }
+};
+
+TEST(CardBlockTable, CoversEveryCard) {
+    ASSERT_EQ(kCardCases.size(), static_cast<size_t>(kLastPassiveCard));
+    for (size_t i = 0; i < kCardCases.size(); ++i) EXPECT_EQ(kCardCases[i].card, static_cast<CardId>(i + 1));
+}
+
+TEST_P(CardBlockTest, EquippedAloneTheCardMakesItsOwnCallsAndNoOther) {
+    const CardCase& c = GetParam();
+    everyConditionHolds();
+    equip({});
+    const int empty = runPass();
+    equip({{c.card, 3}});
+    const int frame = runPass();
+
+    EXPECT_EQ(without(effectCalls(host, frame), c.calls), without(effectCalls(host, empty), c.replaces));
+    std::vector<std::string> added = without(effectCalls(host, frame), effectCalls(host, empty));
+    std::vector<std::string> expected = c.calls;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(added, expected);
+    EXPECT_FLOAT_EQ(dealtIn(frame), c.dealt);
+    EXPECT_FLOAT_EQ(takenIn(frame), c.taken);
+    expectPlayerNamed(host, frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCard, CardBlockTest, ::testing::ValuesIn(kCardCases),
+                         [](const auto& info) { return "Card" + std::to_string(info.param.card); });
+
+}  // namespace
+}  // namespace effects_test
