@@ -40,6 +40,7 @@ constexpr int kSavedValueCount = 44;       // "Cards.dat": 40 tiers, then 4 slot
 constexpr int kSavedTierCount = 40;
 constexpr int kLoadoutSlotCount = 4;
 constexpr float kMultiplierTolerance = 1e-4f;
+constexpr float kValueTolerance = 0.01f;  // "expect value": health and the like
 constexpr const char* kSaveFileName = "Cards.dat";
 constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";
 constexpr const char* kSummaryFileName = "summary.txt";
@@ -170,8 +171,8 @@ constexpr SetProperty kSetProperties[] = {
      [](World& w, const ScenarioAction& a) { findPed(w, w.playerPed)->stamina = a.x; }},
     {"deadeye-meter", PropertyValue::Number, [](World& w, const ScenarioAction& a) { w.deadEye = a.x; }},
     {"group", PropertyValue::Count, [](World& w, const ScenarioAction& a) { w.groupMembers = a.value; }},
-    {"cover", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.inCover = a.flag; }},
-    {"sprinting", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.sprinting = a.flag; }},
+    {"cover", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { setInCover(w, a.flag); }},
+    {"sprinting", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { setSprinting(w, a.flag); }},
     {"running", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.running = a.flag; }},
     {"ped-condition", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.pedCondition = a.flag; }},
     {"player-condition", PropertyValue::OnOff,
@@ -188,6 +189,37 @@ constexpr SetProperty kSetProperties[] = {
 const SetProperty* findProperty(const std::string& name) {
     for (const SetProperty& property : kSetProperties)
         if (name == property.name) return &property;
+    return nullptr;
+}
+
+// The world's values that "expect value" reads.
+struct ValueReading {
+    const char* name;
+    float (*read)(const World& world);
+};
+
+float healthOf(const World& w, int32_t handle) {
+    const WorldPed* ped = findPed(w, handle);
+    return ped ? ped->health : 0.0f;
+}
+
+float staminaOf(const World& w, int32_t handle) {
+    const WorldPed* ped = findPed(w, handle);
+    return ped ? ped->stamina : 0.0f;
+}
+
+constexpr ValueReading kValueReadings[] = {
+    {"health", [](const World& w) { return healthOf(w, w.playerPed); }},
+    {"stamina", [](const World& w) { return staminaOf(w, w.playerPed); }},
+    {"deadeye", [](const World& w) { return w.deadEye; }},
+    {"horse-health", [](const World& w) { return healthOf(w, w.playerHorse); }},
+    {"horse-stamina", [](const World& w) { return staminaOf(w, w.playerHorse); }},
+    {"opponent", [](const World& w) { return w.opponentHealth; }},
+};
+
+const ValueReading* findValue(const std::string& name) {
+    for (const ValueReading& reading : kValueReadings)
+        if (name == reading.name) return &reading;
     return nullptr;
 }
 
@@ -244,10 +276,18 @@ constexpr ActionSyntax kActionSyntax[] = {
      }},
     {"deadeye", "deadeye on|off", ActionKind::DeadEye,
      [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }},
-    {"hit", "hit player [<damage>]", ActionKind::Hit,
+    {"land-hit", "land-hit [<damage>] (a hit on the opponent: the damage times the dealt multiplier)",
+     ActionKind::LandHit,
      [](const Words& args, ScenarioAction& a) {
-         a.value = kDefaultHitDamage;
-         return (args.size() == 1 || args.size() == 2) && args[0] == "player" &&
+         a.value = kDefaultLandedDamage;
+         return args.empty() || (args.size() == 1 && parseCount(args[0], a.value));
+     }},
+    {"hit", "hit player|horse [<damage>] (a hit on the player costs the damage times the taken multiplier)",
+     ActionKind::Hit,
+     [](const Words& args, ScenarioAction& a) {
+         a.subject = args.empty() ? "" : args[0];
+         a.value = a.subject == "horse" ? kDefaultHorseHitDamage : kDefaultHitDamage;
+         return (args.size() == 1 || args.size() == 2) && (a.subject == "player" || a.subject == "horse") &&
                 (args.size() == 1 || parseCount(args[1], a.value));
      }},
     {"mount", "mount", ActionKind::Mount,
@@ -337,6 +377,17 @@ constexpr ActionSyntax kExpectSyntax[] = {
          return args.size() == 1 || (args.size() == 2 && args[1] == "absent");
      }},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
+     [](const Words& args, ScenarioAction& a) {
+         a.texts = args;
+         return args.size() == 1;
+     }},
+    {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>",
+     ActionKind::ExpectValue,
+     [](const Words& args, ScenarioAction& a) {
+         a.subject = args.empty() ? "" : args[0];
+         return args.size() == 2 && findValue(a.subject) && parseFloat(args[1], a.x);
+     }},
+    {"log", "expect log \"<text that a line of the log holds>\"", ActionKind::ExpectLog,
      [](const Words& args, ScenarioAction& a) {
          a.texts = args;
          return args.size() == 1;
@@ -579,6 +630,20 @@ void checkExpectation(Run& run, const ScenarioAction& a) {
             if (!found) fail(run, a, "no sound \"" + a.texts[0] + "\" was played in frame " + std::to_string(w.frame));
             break;
         }
+        case ActionKind::ExpectValue: {
+            float value = findValue(a.subject)->read(w);
+            char text[160];
+            std::snprintf(text, sizeof text, "%s is %.2f, expected %.2f", a.subject.c_str(), value, a.x);
+            if (std::fabs(value - a.x) > kValueTolerance) fail(run, a, text);
+            break;
+        }
+        case ActionKind::ExpectLog: {
+            bool found = false;
+            for (const WorldLogLine& line : w.log)
+                if (line.text.find(a.texts[0]) != std::string::npos) found = true;
+            if (!found) fail(run, a, "no line of the log holds \"" + a.texts[0] + "\"");
+            break;
+        }
         default:
             break;
     }
@@ -633,6 +698,7 @@ bool play(Run& run, const ScenarioAction& a) {
             reportUntakenCompletions(run, a);
             return true;
         case ActionKind::Shoot: w.nextShooting = true; return runFrame(run, a);
+        case ActionKind::LandHit: landHit(w, a.value); return runFrame(run, a);
         case ActionKind::Money: w.money = a.value; return true;
         case ActionKind::PlacePlayer: {
             if (a.subject.empty()) {
@@ -662,9 +728,12 @@ bool play(Run& run, const ScenarioAction& a) {
                 return false;
             }
             return true;
-        case ActionKind::DeadEye: w.deadEyeActive = a.flag; return true;
-        case ActionKind::Hit: hitPlayer(w, a.value); return true;
-        case ActionKind::Mount: w.mounted = a.flag; return true;
+        case ActionKind::DeadEye: setDeadEyeActive(w, a.flag); return true;
+        case ActionKind::Hit:
+            if (a.subject == "horse") hitHorse(w, a.value);
+            else hitPlayer(w, a.value);
+            return true;
+        case ActionKind::Mount: setMounted(w, a.flag); return true;
         case ActionKind::Wheel: w.wheelOpen = a.flag; return true;
         case ActionKind::Set: findProperty(a.subject)->apply(w, a); return true;
         case ActionKind::SaveFile: {

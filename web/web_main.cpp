@@ -61,11 +61,12 @@ struct WorldEvent {
 
 constexpr WorldEvent kWorldEvents[] = {
     {"hit", "Take a hit", "h", [](sim::World& w) { sim::hitPlayer(w, sim::kDefaultHitDamage); }},
-    {"shoot", "Land a hit", "j", [](sim::World& w) { w.nextShooting = true; }},
-    {"mount", "Mount", "m", [](sim::World& w) { w.mounted = !w.mounted; }},
-    {"deadeye", "Dead Eye", "v", [](sim::World& w) { w.deadEyeActive = !w.deadEyeActive; }},
-    {"cover", "Cover", "c", [](sim::World& w) { w.inCover = !w.inCover; }},
-    {"sprint", "Sprint", "x", [](sim::World& w) { w.sprinting = !w.sprinting; }},
+    {"shoot", "Land a hit", "j", [](sim::World& w) { sim::landHit(w, sim::kDefaultLandedDamage); }},
+    {"horsehit", "Horse is hit", "k", [](sim::World& w) { sim::hitHorse(w, sim::kDefaultHorseHitDamage); }},
+    {"mount", "Mount", "m", [](sim::World& w) { sim::setMounted(w, !w.mounted); }},
+    {"deadeye", "Dead Eye", "v", [](sim::World& w) { sim::setDeadEyeActive(w, !w.deadEyeActive); }},
+    {"cover", "Cover", "c", [](sim::World& w) { sim::setInCover(w, !w.inCover); }},
+    {"sprint", "Sprint", "x", [](sim::World& w) { sim::setSprinting(w, !w.sprinting); }},
 };
 
 // [SECTION] Globals
