@@ -4,15 +4,28 @@
 // controls and the world's events, shows the world's values, and offers
 // window.abilityCards to tests and tools:
 //
-//   await abilityCards.ready;          // the first frame has run
-//   abilityCards.state();              // {frame, page, money, draws, tiers, loadout, world, errors}
+//   await abilityCards.ready;          // the first frame has run, or the page shows that another tab plays
+//   abilityCards.state();              // {active, frame, page, money, draws, tiers, loadout, world, errors}
 //   abilityCards.event('hit');         // as the "Take a hit" button
+//   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run)
+//
+// Only one tab of the page plays at a time, so that two never store their
+// own collections over each other's: the one that holds a Web Lock. Another
+// tab runs no frames, ignores the keys and shows that the page is open
+// elsewhere, with "Play here": the playing tab is asked (BroadcastChannel:
+// a hidden tab runs no animation frames, but hears messages) to store what
+// it has and stop, and the tab that takes over reads the folder again.
+//
+// What the page needs to know of the game's side (the folder, the controls,
+// their keys and uses, the world's events) comes from web_main.cpp
+// (ac_page_facts_json), read once at start.
 //
 // Emscripten puts this file before its own code in the page's one script.
 //
 // Index:
 //   [SECTION] Constants
 //   [SECTION] The game's folder in IndexedDB
+//   [SECTION] One tab plays
 //   [SECTION] Keys and buttons
 //   [SECTION] The panel
 //   [SECTION] Frames
@@ -20,28 +33,12 @@
 
 // [SECTION] Constants
 
-var kGameDir = '/game';
-var kSaveFiles = ['Cards.dat', 'Cards.dat.tmp', 'Cards.dat.bad'];  // all the plug-in may leave in its folder
-var kMoneyStorageKey = 'abilityCards.money';   // localStorage: the player's money in cents
-var kWheelKey = 'Tab';                          // held: the weapon wheel
+var kOldMoneyStorageKey = 'abilityCards.money';  // localStorage of earlier versions: the money, kept apart
 var kFrameCostsKept = 4096;                     // per-frame costs kept for abilityCards.frameCosts()
-
-// What each control of the prompt bar does here, in the legend's order;
-// controls with the same use share a line. The keys themselves come from the
-// shared table (ac_control_keys_json).
-var kControlUses = [
-  {control: 'INPUT_SHOP_SELL', use: 'Ability Cards (Madam Nazar)'},
-  {control: 'INPUT_FRONTEND_UP', use: 'Move the selection'},
-  {control: 'INPUT_FRONTEND_DOWN', use: 'Move the selection'},
-  {control: 'INPUT_FRONTEND_LEFT', use: 'Move the selection'},
-  {control: 'INPUT_FRONTEND_RIGHT', use: 'Move the selection'},
-  {control: 'INPUT_FRONTEND_ACCEPT', use: 'Select, buy, upgrade'},
-  {control: 'INPUT_FRONTEND_CANCEL', use: 'Back'},
-  {control: 'INPUT_JUMP', use: 'Card tiers'},
-  {control: 'INPUT_SHOP_BUY', use: 'Remove the card'},
-  {control: 'INPUT_GAME_MENU_TAB_LEFT', use: 'Previous tab'},
-  {control: 'INPUT_GAME_MENU_TAB_RIGHT', use: 'Next tab'}
-];
+var kPlayLock = 'abilityCards.play';            // Web Lock held by the tab that plays
+var kTabChannel = 'abilityCards.tabs';          // BroadcastChannel between the page's tabs
+var kStopMessage = 'stop';                      // on it: "Play here" in another tab
+var kTakeAfterMs = 5000;  // "Play here" takes the lock anyway when the playing tab has not let go by then
 
 // The panel's rows: the world's values that the cards act on.
 var kPanelRows = [
@@ -67,7 +64,14 @@ function formatMultiplier(value) { return value.toFixed(2); }
 function formatYesNo(value) { return value ? 'yes' : 'no'; }
 
 var acPage = {
-  started: false,
+  facts: null,            // ac_page_facts_json: {folder, minSceneSide, controls, uses, wheel, events}
+  started: false,         // frames run and keys count
+  active: false,          // this tab holds the play lock
+  session: 0,             // counts the sessions this tab played; an older one's frames stop
+  releaseLock: null,      // lets the play lock go
+  waitingForLock: false,  // "Play here" asked for it
+  channel: null,          // the BroadcastChannel, null where the browser has none
+  afterFirstFrame: [],    // what to call once the session's first frame has run
   lastFrameTime: 0,       // performance.now() of the last animation frame, 0 before the first
   readyResolve: null,
   firstFrameMs: 0,        // performance.now() when the first frame had been painted
@@ -77,7 +81,6 @@ var acPage = {
   afterStore: [],         // what to call once the folder is stored
   shownValues: {},        // field -> text the panel shows
   panelCells: {},         // field -> the cell that shows it
-  lastMoney: -1,
   lastScene: '',          // the scene's JSON as last painted
   canvas: null,
   context: null
@@ -85,7 +88,12 @@ var acPage = {
 
 window.abilityCards = {
   ready: new Promise(function (resolve) { acPage.readyResolve = resolve; }),
-  state: function () { return JSON.parse(UTF8ToString(_ac_state_json())); },
+  state: function () {
+    var state = JSON.parse(UTF8ToString(_ac_state_json()));
+    state.active = acPage.active;
+    return state;
+  },
+  takeOver: function () { return takeOver(); },
   event: function (name) { return ccall('ac_event', 'number', ['string'], [name]) === 1; },
   // For the figures: ms from the page's start to its first painted frame,
   // and the cost of every frame since the last call.
@@ -110,32 +118,132 @@ function storeGameFolder(then) {
   });
 }
 
-function storedMoney() {
+// The money as earlier versions of the page kept it, apart from the folder;
+// -1 for none. Read only when the folder has no money file.
+function oldStoredMoney() {
   var text = null;
-  try { text = window.localStorage.getItem(kMoneyStorageKey); } catch (e) { /* storage refused */ }
+  try { text = window.localStorage.getItem(kOldMoneyStorageKey); } catch (e) { /* storage refused */ }
   var cents = text === null ? NaN : parseInt(text, 10);
   return isFinite(cents) && cents >= 0 ? cents : -1;
 }
 
-function storeMoney(cents) {
-  try { window.localStorage.setItem(kMoneyStorageKey, String(cents)); } catch (e) { /* storage refused */ }
+// "Start over": no collection, the first visit's money, a fresh plug-in.
+// Only the tab that plays offers it.
+function startOver() {
+  if (!acPage.started) return;
+  acPage.started = false;  // no frame may save again before the reload
+  _ac_start_over();
+  try { window.localStorage.removeItem(kOldMoneyStorageKey); } catch (e) { /* storage refused */ }
+  storeGameFolder(function () { window.location.reload(); });
 }
 
-// "Start over": no collection, the first visit's money, a fresh plug-in.
-function startOver() {
-  kSaveFiles.forEach(function (name) {
-    try { FS.unlink(kGameDir + '/' + name); } catch (e) { /* not there */ }
+// [SECTION] One tab plays
+
+// Asks for the play lock (`options` as navigator.locks.request takes them;
+// without `wait`, only if no tab holds it). Once held, the folder is read
+// again and a session starts; the lock is held until stopPlaying lets it go.
+// `granted(held)` hears whether it was. A browser without Web Locks plays
+// in every tab, as earlier versions of the page did.
+function requestPlayLock(wait, options, granted) {
+  if (!navigator.locks) { granted(true); playHere(null); return; }
+  var held = false;
+  navigator.locks.request(kPlayLock, Object.assign(wait ? {} : {ifAvailable: true}, options), function (lock) {
+    held = !!lock;
+    granted(held);
+    return held ? new Promise(playHere) : null;
+  }).catch(function () {
+    // The lock taken by force (another tab's "Play here" that waited too
+    // long): this tab stops without storing over the folder.
+    if (held && acPage.active) stopPlaying(false);
   });
-  try { window.localStorage.removeItem(kMoneyStorageKey); } catch (e) { /* storage refused */ }
-  acPage.started = false;  // no frame may save again before the reload
-  storeGameFolder(function () { window.location.reload(); });
+}
+
+function playHere(release) {
+  acPage.releaseLock = release;
+  acPage.active = true;
+  showPlaying();
+  FS.syncfs(true, function () { startSession(); });
+}
+
+// Ends this tab's play: with `store`, the autosave first writes what the
+// player did and the folder is stored before the lock goes.
+function stopPlaying(store) {
+  acPage.started = false;
+  acPage.active = false;
+  _ac_wheel(0);
+  var release = acPage.releaseLock;
+  acPage.releaseLock = null;
+  if (store) {
+    _ac_stop();
+    storeGameFolder(function () { if (release) release(); });
+  } else if (release) {
+    release();
+  }
+  showElsewhere();
+}
+
+// "Play here": asks the playing tab to stop, and plays once it has let go
+// (or, when it has not within kTakeAfterMs, takes the lock anyway). The
+// promise resolves once this tab's first frame has run.
+function takeOver() {
+  return new Promise(function (resolve) {
+    if (acPage.active) { resolve(); return; }
+    acPage.afterFirstFrame.push(resolve);
+    if (acPage.waitingForLock) return;
+    acPage.waitingForLock = true;
+    var waiting = new AbortController();
+    var force = window.setTimeout(function () {
+      waiting.abort();
+      requestPlayLock(true, {steal: true}, function () { acPage.waitingForLock = false; });
+    }, kTakeAfterMs);
+    requestPlayLock(true, {signal: waiting.signal}, function () {
+      window.clearTimeout(force);
+      acPage.waitingForLock = false;
+    });
+    if (acPage.channel) acPage.channel.postMessage(kStopMessage);
+  });
+}
+
+function listenToOtherTabs() {
+  if (typeof BroadcastChannel === 'undefined') return;
+  acPage.channel = new BroadcastChannel(kTabChannel);
+  acPage.channel.onmessage = function (e) {
+    if (e.data === kStopMessage && acPage.active) stopPlaying(true);
+  };
+  // A tab that shows the notice and comes to the front plays when no tab
+  // holds the lock any more (the other was closed).
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible' && !acPage.active && !acPage.waitingForLock)
+      requestPlayLock(false, {}, function () {});
+  });
+}
+
+function showPlaying() {
+  document.body.classList.remove('elsewhere');
+  document.getElementById('elsewhere').hidden = true;
+  setButtonsEnabled(true);
+}
+
+function showElsewhere() {
+  document.body.classList.add('elsewhere');
+  document.getElementById('elsewhere').hidden = false;
+  setButtonsEnabled(false);
+  document.getElementById('status').textContent = 'The page is open in another tab: one tab plays at a time.';
+  settleReady();
+}
+
+// The world's buttons and "Start over" work only in the tab that plays.
+function setButtonsEnabled(enabled) {
+  var buttons = document.querySelectorAll('#events button, #start-over');
+  for (var i = 0; i < buttons.length; i++) buttons[i].disabled = !enabled;
 }
 
 // [SECTION] Keys and buttons
 
 function keyOf(e) { return e.key.length === 1 ? e.key.toLowerCase() : e.key; }
 
-function setUpInput(controls, events) {
+function setUpInput(facts) {
+  var controls = facts.controls, events = facts.events, wheel = facts.wheel;
   var controlByKey = {}, eventByKey = {};
   controls.forEach(function (c) { controlByKey[c.key] = c; });
   events.forEach(function (e) { eventByKey[e.key] = e; });
@@ -144,16 +252,16 @@ function setUpInput(controls, events) {
     if (e.ctrlKey || e.metaKey || e.altKey || !acPage.started) return;
     var key = keyOf(e);
     var control = controlByKey[key], event = eventByKey[key];
-    if (key !== kWheelKey && !control && !event) return;
+    if (key !== wheel.key && !control && !event) return;
     // The page's keys never scroll, move the focus or leave the page.
     e.preventDefault();
     if (e.repeat) return;  // one key press is one action
-    if (key === kWheelKey) _ac_wheel(1);
+    if (key === wheel.key) _ac_wheel(1);
     else if (control) ccall('ac_press', null, ['string'], [control.control]);
     else window.abilityCards.event(event.name);
   });
   window.addEventListener('keyup', function (e) {
-    if (keyOf(e) === kWheelKey) { e.preventDefault(); _ac_wheel(0); }
+    if (keyOf(e) === wheel.key) { e.preventDefault(); _ac_wheel(0); }
   });
   window.addEventListener('blur', function () { _ac_wheel(0); });
 
@@ -172,14 +280,11 @@ function setUpInput(controls, events) {
     kbd.textContent = glyph;
     line.keys.appendChild(kbd);
   }
-  kControlUses.forEach(function (u) {
+  facts.uses.forEach(function (u) {
     var c = controls.find(function (c) { return c.control === u.control; });
-    if (c) legendLine(c.glyph, u.use);
+    legendLine(c.glyph, u.use);
   });
-  controls.forEach(function (c) {
-    if (!kControlUses.some(function (u) { return u.control === c.control; })) legendLine(c.glyph, c.control);
-  });
-  legendLine('Tab', 'Weapon wheel, while held');
+  legendLine(wheel.glyph, wheel.use);
 
   var buttons = document.getElementById('events');
   events.forEach(function (e) {
@@ -197,6 +302,11 @@ function setUpInput(controls, events) {
     buttons.appendChild(button);
   });
   document.getElementById('start-over').addEventListener('click', startOver);
+  var playHere = document.getElementById('play-here');
+  playHere.addEventListener('click', function () {
+    playHere.blur();  // the keys go to the game once it plays here
+    takeOver();
+  });
 }
 
 // [SECTION] The panel
@@ -229,17 +339,23 @@ function updatePanel(world) {
 // The canvas's backing store follows its size on the screen, so the scene is
 // laid out for the pixels it lands on. True when the size changed.
 function fitCanvas() {
-  var canvas = acPage.canvas, ratio = window.devicePixelRatio || 1;
-  var width = Math.max(16, Math.round(canvas.clientWidth * ratio));
-  var height = Math.max(16, Math.round(canvas.clientHeight * ratio));
+  var canvas = acPage.canvas, ratio = window.devicePixelRatio || 1, least = acPage.facts.minSceneSide;
+  var width = Math.max(least, Math.round(canvas.clientWidth * ratio));
+  var height = Math.max(least, Math.round(canvas.clientHeight * ratio));
   if (canvas.width === width && canvas.height === height) return false;
   canvas.width = width;  // which also clears it
   canvas.height = height;
   return true;
 }
 
-function frame(now) {
-  if (!acPage.started) return;
+// One session's frames: they stop with it, and never run beside a later one.
+function frameOfSession(session) {
+  return function frame(now) {
+    if (acPage.started && session === acPage.session) runFrame(now, frame);
+  };
+}
+
+function runFrame(now, next) {
   var elapsed = acPage.lastFrameTime ? now - acPage.lastFrameTime : 0;
   acPage.lastFrameTime = now;
   var costStart = performance.now();
@@ -254,31 +370,50 @@ function frame(now) {
 
   var state = window.abilityCards.state();
   updatePanel(state.world);
-  if (state.money !== acPage.lastMoney) { acPage.lastMoney = state.money; storeMoney(state.money); }
+  // A new "Cards.dat" and the money that goes with it, in one store.
   if (_ac_files_changed()) storeGameFolder(null);
-  if (acPage.readyResolve) {
+  if (!acPage.firstFrameMs) {
     acPage.firstFrameMs = performance.now();
-    acPage.readyResolve();
-    acPage.readyResolve = null;
     // The texts' fonts are loaded right after the first frame: before the
     // first menu page needs them, without holding up the opening.
     window.setTimeout(function () { paintSceneLoadFonts(acPage.context); }, 0);
   }
-  window.requestAnimationFrame(frame);
+  settleReady();
+  var calls = acPage.afterFirstFrame;
+  acPage.afterFirstFrame = [];
+  calls.forEach(function (call) { call(); });
+  window.requestAnimationFrame(next);
 }
 
 // [SECTION] Start
 
-function startPage() {
+// abilityCards.ready: the page has its first frame, or shows that another
+// tab plays.
+function settleReady() {
+  if (!acPage.readyResolve) return;
+  acPage.readyResolve();
+  acPage.readyResolve = null;
+}
+
+function setUpPage() {
   acPage.canvas = document.getElementById('screen');
   acPage.context = acPage.canvas.getContext('2d');
   setUpPanel();
-  setUpInput(JSON.parse(UTF8ToString(_ac_control_keys_json())), JSON.parse(UTF8ToString(_ac_events_json())));
-  _ac_start(storedMoney());
+  setUpInput(acPage.facts);
+  listenToOtherTabs();
+}
+
+// A session on the folder as stored (read again just before): a fresh
+// plug-in, the money stored with the collection.
+function startSession() {
+  _ac_start(oldStoredMoney());
+  acPage.session += 1;
+  acPage.lastFrameTime = 0;
+  acPage.lastScene = '';
   acPage.started = true;
   document.getElementById('status').textContent =
       'The plug-in itself, in a simulated world: you stand beside Madam Nazar. Press G.';
-  window.requestAnimationFrame(frame);
+  window.requestAnimationFrame(frameOfSession(acPage.session));
 }
 
 Module.onAbort = function (what) {
@@ -287,13 +422,12 @@ Module.onAbort = function (what) {
   status.className = 'failed';
 };
 
-Module.preRun = (Module.preRun || []).concat([function () {
-  FS.mkdir(kGameDir);
-  FS.mount(IDBFS, {}, kGameDir);
-}]);
-
-// The folder is read from IndexedDB before the plug-in's first frame reads
-// "Cards.dat" in it.
+// The tab plays when no other does; the folder is read from IndexedDB
+// before the plug-in's first frame reads "Cards.dat" in it.
 Module.onRuntimeInitialized = function () {
-  FS.syncfs(true, function () { startPage(); });
+  acPage.facts = JSON.parse(UTF8ToString(_ac_page_facts_json()));
+  FS.mkdir(acPage.facts.folder);
+  FS.mount(IDBFS, {}, acPage.facts.folder);
+  setUpPage();
+  requestPlayLock(false, {}, function (held) { if (!held) showElsewhere(); });
 };

@@ -10,6 +10,13 @@
 // folder before the first frame and stores it again after a frame that
 // changed "Cards.dat" (ac_files_changed).
 //
+// The world's money is kept in the same folder ("Money.txt"), written with
+// every new "Cards.dat" as it stood when the autosave wrote that file, so
+// that one store of the folder (one IndexedDB transaction) keeps a card and
+// its price together, or neither. Only one tab of the page plays (page.js);
+// a tab asked to stop first runs frames until the autosave has written what
+// the player did (ac_stop).
+//
 // Every function that returns text returns it in one buffer, valid until the
 // next such call. ac_frame returns nothing: it switches to the script's fiber
 // and back (Asyncify), and a value it returned would not reach JavaScript.
@@ -17,7 +24,9 @@
 // Index:
 //   [SECTION] Constants
 //   [SECTION] The world's events
+//   [SECTION] The page's legend
 //   [SECTION] Globals
+//   [SECTION] The money, stored with the collection
 //   [SECTION] JSON
 //   [SECTION] Exported to the page
 #include <emscripten/emscripten.h>
@@ -25,10 +34,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "cards/cards.h"
+#include "cards/save_file_names.h"
 #include "controls.h"
 #include "host.h"
 #include "scene.h"
@@ -41,7 +54,8 @@ namespace {
 constexpr int32_t kStartMoneyCents = 200000;   // $2,000 on a first visit and after "Start over"
 constexpr double kMaxFrameStepMs = 50.0;       // game time per frame follows real time up to this
 constexpr const char* kGameDir = "/game";      // the game's folder, kept in IndexedDB
-constexpr const char* kSaveFileName = "Cards.dat";
+constexpr const char* kMoneyFileName = "Money.txt";  // in it: the world's money in cents, as decimal text
+constexpr int kStopFramesMost = 200;           // frames a stopping tab runs at most for the autosave (10 s of game time)
 constexpr float kFacingVendorDegrees = 90.0f;  // heading of a player east of the vendor, looking west at her
 constexpr int kMinSceneSide = 16;              // pixels; the canvas is never painted smaller
 constexpr int kMaxSceneSide = 8192;
@@ -69,6 +83,51 @@ constexpr WorldEvent kWorldEvents[] = {
     {"sprint", "Sprint", "x", [](sim::World& w) { sim::setSprinting(w, !w.sprinting); }},
 };
 
+// [SECTION] The page's legend
+// What each control of the prompt bar does in the page, one line per use in
+// the legend's order (controls with the same use share a line). The controls'
+// keys and glyphs are the prompt bar's table (controls.h); every control
+// there has exactly one use here.
+
+struct ControlUse {
+    const char* control;  // a name of kControlKeys
+    const char* use;
+};
+
+constexpr ControlUse kControlUses[] = {
+    {"INPUT_SHOP_SELL", "Ability Cards (Madam Nazar)"},
+    {"INPUT_FRONTEND_UP", "Move the selection"},
+    {"INPUT_FRONTEND_DOWN", "Move the selection"},
+    {"INPUT_FRONTEND_LEFT", "Move the selection"},
+    {"INPUT_FRONTEND_RIGHT", "Move the selection"},
+    {"INPUT_FRONTEND_ACCEPT", "Select, buy, upgrade"},
+    {"INPUT_FRONTEND_CANCEL", "Back"},
+    {"INPUT_JUMP", "Card tiers"},
+    {"INPUT_SHOP_BUY", "Remove the card"},
+    {"INPUT_GAME_MENU_TAB_LEFT", "Previous tab"},
+    {"INPUT_GAME_MENU_TAB_RIGHT", "Next tab"},
+};
+
+constexpr bool sameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr bool everyControlHasOneUse() {
+    if (std::size(kControlUses) != std::size(sim::kControlKeys)) return false;
+    for (const sim::ControlKey& key : sim::kControlKeys) {
+        int uses = 0;
+        for (const ControlUse& use : kControlUses) uses += sameText(key.control, use.control) ? 1 : 0;
+        if (uses != 1) return false;
+    }
+    return true;
+}
+static_assert(everyControlHasOneUse(), "each control of the prompt bar has one use in the legend");
+
+// The weapon wheel: held open while its key is down; not a prompt-bar control.
+constexpr sim::ControlKey kWheelKey = {"weapon wheel", "Tab", "Tab"};
+constexpr const char* kWheelUse = "Weapon wheel, while held";
+
 // [SECTION] Globals
 
 // What identifies one version of a file: a save replaces "Cards.dat" by a
@@ -94,16 +153,61 @@ FileStamp stampOf(const char* path) {
     return stamp;
 }
 
-// The page's one session, created by ac_start and kept until the page goes.
+// The collection and the money, as one version of the folder holds them.
+struct Holdings {
+    CardTier tiers[kCatalogueSize] = {};
+    CardId loadout[kLoadoutSlots] = {};
+    int32_t money = 0;
+    bool operator==(const Holdings& o) const {
+        return money == o.money && std::equal(std::begin(tiers), std::end(tiers), std::begin(o.tiers)) &&
+               std::equal(std::begin(loadout), std::end(loadout), std::begin(o.loadout));
+    }
+};
+
+// The page's session, created by ac_start; a tab that plays again after
+// another tab played starts a new one on the folder as stored.
 struct Page {
     sim::Host host;
     sim::World world;
     int32_t vendorFaced = 0;  // the vendor ped the player was placed beside, 0 none yet
-    FileStamp saved;          // "Cards.dat" as last stored in IndexedDB
+    FileStamp saved;          // "Cards.dat" as the last frame left it
+    bool folderChanged = false;  // since ac_files_changed last said so
+    bool framesRun = false;
+    Holdings afterLastFrame;  // what the player held after the last frame
+    Holdings inFolder;        // what "Cards.dat" and the money file hold
 };
 
 Page* g_page = nullptr;   // nullptr until ac_start
 std::string g_text;       // the text the last text-returning function returned
+
+// [SECTION] The money, stored with the collection
+
+Holdings holdingsNow(const sim::World& world) {
+    Holdings now;
+    std::copy(std::begin(g_cardTier), std::end(g_cardTier), std::begin(now.tiers));
+    std::copy(std::begin(g_loadout), std::end(g_loadout), std::begin(now.loadout));
+    now.money = world.money;
+    return now;
+}
+
+// The money file's cents; -1 when there is none or it holds no amount.
+int32_t readMoneyFile() {
+    char text[16] = {};
+    FILE* file = std::fopen(kMoneyFileName, "rb");
+    if (!file) return -1;
+    const size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    int32_t cents = -1;
+    const std::from_chars_result read = std::from_chars(text, text + size, cents);
+    return read.ec == std::errc() && cents >= 0 ? cents : -1;
+}
+
+void writeMoneyFile(int32_t cents) {
+    FILE* file = std::fopen(kMoneyFileName, "wb");
+    if (!file) return;
+    std::fprintf(file, "%d", static_cast<int>(cents));
+    std::fclose(file);
+}
 
 // [SECTION] JSON
 
@@ -143,6 +247,53 @@ void appendWorldValues(std::string& out, const sim::World& w) {
     out += '}';
 }
 
+// The page's facts for page.js, read once at start: the game's folder, the
+// smallest canvas side painted, the legend's controls and uses, the weapon
+// wheel's key and the world's events.
+void appendPageFacts(std::string& out) {
+    out += '{';
+    appendField(out, "folder");
+    sim::appendJsonString(out, kGameDir);
+    appendNumberField(out, "minSceneSide", kMinSceneSide);
+    appendField(out, "controls");
+    out += sim::controlKeysJson();
+    appendField(out, "uses");
+    out += '[';
+    for (const ControlUse& use : kControlUses) {
+        if (out.back() != '[') out += ',';
+        out += '{';
+        appendField(out, "control");
+        sim::appendJsonString(out, use.control);
+        appendField(out, "use");
+        sim::appendJsonString(out, use.use);
+        out += '}';
+    }
+    out += ']';
+    appendField(out, "wheel");
+    out += '{';
+    appendField(out, "glyph");
+    sim::appendJsonString(out, kWheelKey.glyph);
+    appendField(out, "key");
+    sim::appendJsonString(out, kWheelKey.domKey);
+    appendField(out, "use");
+    sim::appendJsonString(out, kWheelUse);
+    out += '}';
+    appendField(out, "events");
+    out += '[';
+    for (const WorldEvent& event : kWorldEvents) {
+        if (out.back() != '[') out += ',';
+        out += '{';
+        appendField(out, "name");
+        sim::appendJsonString(out, event.name);
+        appendField(out, "label");
+        sim::appendJsonString(out, event.label);
+        appendField(out, "key");
+        sim::appendJsonString(out, event.domKey);
+        out += '}';
+    }
+    out += "]}";
+}
+
 // Places the player beside the vendor, looking at her, once she exists (her
 // model loads during the first frames).
 void faceVendor(Page& page) {
@@ -154,41 +305,80 @@ void faceVendor(Page& page) {
     page.vendorFaced = vendorHandle;
 }
 
+// Runs one game frame of `stepMs` game time. When it wrote "Cards.dat", the
+// money file gets the money that goes with it: the autosave runs before the
+// menu in a frame, so the file holds the collection as it was when the
+// frame began, before any purchase of the frame (in the first frame, the
+// collection loaded, with the money the page started with).
+void runFrame(Page& page, double stepMs) {
+    const Holdings before = page.afterLastFrame;
+    page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
+    page.host.runFrames(1);
+    faceVendor(page);
+    page.afterLastFrame = holdingsNow(page.world);
+    const FileStamp now = stampOf(kSaveFileName);
+    const bool written = now != page.saved;
+    if (written || !page.framesRun) page.inFolder = page.framesRun ? before : page.afterLastFrame;
+    page.framesRun = true;
+    if (!written) return;
+    writeMoneyFile(page.inFolder.money);
+    page.saved = now;
+    page.folderChanged = true;
+}
+
 }  // namespace
 
 // [SECTION] Exported to the page
 
 extern "C" {
 
-// Starts the session in the game's folder (loaded from IndexedDB by then)
-// with the player's money in cents (negative: a first visit).
-EMSCRIPTEN_KEEPALIVE void ac_start(int32_t moneyCents) {
-    if (g_page) return;
+// Starts a session in the game's folder (loaded from IndexedDB by then),
+// with the money stored there; without a money file, with `oldMoneyCents`
+// (what earlier versions of the page kept apart), or for a negative value
+// the first visit's money. A session already running (a tab that stopped
+// for another) is ended first.
+EMSCRIPTEN_KEEPALIVE void ac_start(int32_t oldMoneyCents) {
+    delete g_page;
     chdir(kGameDir);
     g_page = new Page;
     sim::attachWorld(g_page->world, g_page->host);
     g_page->host.setRecording(false);  // nothing reads the calls here; the list would only grow
-    g_page->world.money = moneyCents < 0 ? kStartMoneyCents : moneyCents;
+    const int32_t storedCents = readMoneyFile();
+    g_page->world.money = storedCents >= 0 ? storedCents : oldMoneyCents >= 0 ? oldMoneyCents : kStartMoneyCents;
     g_page->saved = stampOf(kSaveFileName);
 }
 
 // Runs one game frame after `elapsedMs` of real time.
 EMSCRIPTEN_KEEPALIVE void ac_frame(double elapsedMs) {
-    if (!g_page) return;
-    const double step = std::clamp(elapsedMs, 0.0, kMaxFrameStepMs);
-    g_page->world.frameStepMs = static_cast<int32_t>(std::lround(step));
-    g_page->host.runFrames(1);
-    faceVendor(*g_page);
+    if (g_page) runFrame(*g_page, std::clamp(elapsedMs, 0.0, kMaxFrameStepMs));
 }
 
-// True once after every frame that changed "Cards.dat": the page then stores
-// the game's folder in IndexedDB.
+// True once after the frames that changed "Cards.dat" (and so the money
+// file): the page then stores the game's folder in IndexedDB.
 EMSCRIPTEN_KEEPALIVE int ac_files_changed() {
-    if (!g_page) return 0;
-    FileStamp now = stampOf(kSaveFileName);
-    if (!(now != g_page->saved)) return 0;
-    g_page->saved = now;
+    if (!g_page || !g_page->folderChanged) return 0;
+    g_page->folderChanged = false;
     return 1;
+}
+
+// Before the tab stops playing for another: runs frames until the folder
+// holds what the player holds (the autosave writes it within a second of
+// game time), at most kStopFramesMost. The page then stores the folder.
+EMSCRIPTEN_KEEPALIVE void ac_stop() {
+    for (int frames = 0; g_page && frames < kStopFramesMost; ++frames) {
+        if (g_page->framesRun && holdingsNow(g_page->world) == g_page->inFolder) return;
+        runFrame(*g_page, kMaxFrameStepMs);
+    }
+}
+
+// "Start over": removes every file the save code may leave in the game's
+// folder, and the money file. The page then stores the folder and reloads.
+EMSCRIPTEN_KEEPALIVE void ac_start_over() {
+    const std::string folder = std::string(kGameDir) + "/";
+    unlink((folder + kSaveFileName).c_str());
+    unlink((folder + kSaveTempFileName).c_str());
+    for (const char* name : kDamagedSaveFileNames) unlink((folder + name).c_str());
+    unlink((folder + kMoneyFileName).c_str());
 }
 
 // A control of the prompt bar pressed in the next frame (kControlKeys' names).
@@ -258,27 +448,10 @@ EMSCRIPTEN_KEEPALIVE const char* ac_scene_json(int width, int height) {
     return g_text.c_str();
 }
 
-// The prompt bar's controls and their keys, for the legend and the keys.
-EMSCRIPTEN_KEEPALIVE const char* ac_control_keys_json() {
-    g_text = sim::controlKeysJson();
-    return g_text.c_str();
-}
-
-// The world's events: [{name, label, key}], for the panel's buttons and keys.
-EMSCRIPTEN_KEEPALIVE const char* ac_events_json() {
-    g_text = "[";
-    for (const WorldEvent& event : kWorldEvents) {
-        if (g_text.size() > 1) g_text += ',';
-        g_text += '{';
-        appendField(g_text, "name");
-        sim::appendJsonString(g_text, event.name);
-        appendField(g_text, "label");
-        sim::appendJsonString(g_text, event.label);
-        appendField(g_text, "key");
-        sim::appendJsonString(g_text, event.domKey);
-        g_text += '}';
-    }
-    g_text += ']';
+// The page's facts (appendPageFacts), read once at start.
+EMSCRIPTEN_KEEPALIVE const char* ac_page_facts_json() {
+    g_text.clear();
+    appendPageFacts(g_text);
     return g_text.c_str();
 }
 

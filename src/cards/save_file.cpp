@@ -45,19 +45,13 @@
 #include <system_error>
 
 #include "cards/cards.h"
+#include "cards/save_file_names.h"
 #include "host/natives.h"
 #include "host/platform.h"
 
 // [SECTION] Constants
 
-constexpr const char* kSaveFileName = "Cards.dat";
-constexpr const char* kSaveTempFileName = "Cards.dat.tmp";
-// Where a damaged "Cards.dat" is kept as it was found: the first free name.
-constexpr const char* kDamagedSaveFileNames[] = {
-    "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
-    "Cards.dat.bad6", "Cards.dat.bad7", "Cards.dat.bad8", "Cards.dat.bad9",
-};
-static_assert(sizeof kDamagedSaveFileNames / sizeof kDamagedSaveFileNames[0] == 9, "nine names to keep files aside");
+// The file names: cards/save_file_names.h.
 constexpr int32_t kAutosavePeriodMs = 1000;   // game time from one due autosave to the next
 constexpr int32_t kFirstRetryWaitMs = 2000;   // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
