@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cards/cards.h"
 #include "controls.h"
@@ -485,10 +486,17 @@ void addText(Builder& b, const DrawItem& item, double width, double height) {
 
 // [SECTION] Prompt bar
 
-const char* glyphOf(uint32_t control) {
+// The key's glyph, or the pad button's after the player last used a pad.
+const char* glyphOf(uint32_t control, bool pad) {
     for (const ControlKey& entry : kControlKeys)
-        if (nameHash(entry.control) == control) return entry.glyph;
+        if (nameHash(entry.control) == control) return pad ? entry.padGlyph : entry.glyph;
     return "?";
+}
+
+const char* controlNameOf(uint32_t control) {
+    for (const ControlKey& entry : kControlKeys)
+        if (nameHash(entry.control) == control) return entry.control;
+    return "";
 }
 
 // The prompts shown in this frame, right-aligned in the bottom-right corner
@@ -503,7 +511,7 @@ void addPromptBar(Builder& b, const World& world, double width, double height) {
     double x = kPromptBarRight * width, baseline = kPromptBarBottom * height;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const WorldPrompt& prompt = **it;
-        std::string label = toUtf8(prompt.label), glyph = glyphOf(prompt.control);
+        std::string label = toUtf8(prompt.label), glyph = glyphOf(prompt.control, world.padGlyphs);
         double opacity = prompt.enabled ? 1.0 : 0.4;
         double labelWidth = textAdvance(SceneFace::Body, label) * size;
         double glyphWidth = textAdvance(SceneFace::Body, glyph) * size + 2 * pad;
@@ -516,6 +524,8 @@ void addPromptBar(Builder& b, const World& world, double width, double height) {
         ink.alpha *= opacity;
         b.fill(cap);
         b.text(glyph, SceneFace::Body, size, x + pad, baseline, ink);
+        b.scene.prompts.push_back({controlNameOf(prompt.control), x, baseline - size * 1.05,
+                                   glyphWidth + pad + labelWidth, size * 1.45});
         x -= gap;
     }
 }
@@ -870,6 +880,18 @@ std::string sceneToJson(const Scene& scene) {
         if (i) out += ',';
         appendPrimitive(out, scene.items[i]);
     }
+    out += "],\"prompts\":[";
+    for (size_t i = 0; i < scene.prompts.size(); ++i) {
+        const ScenePromptBox& box = scene.prompts[i];
+        out += i ? ",{\"control\":" : "{\"control\":";
+        appendString(out, box.control);
+        for (const auto& field : {std::make_pair(",\"x\":", box.x), std::make_pair(",\"y\":", box.y),
+                                  std::make_pair(",\"width\":", box.width), std::make_pair(",\"height\":", box.height)}) {
+            out += field.first;
+            appendNumber(out, field.second);
+        }
+        out += '}';
+    }
     out += "]}";
     return out;
 }
@@ -884,6 +906,10 @@ std::string controlKeysJson() {
         appendString(out, entry.glyph);
         out += ",\"key\":";
         appendString(out, entry.domKey);
+        out += ",\"pad\":";
+        appendNumber(out, entry.padButton);
+        out += ",\"padGlyph\":";
+        appendString(out, entry.padGlyph);
         out += '}';
     }
     return out + "]";

@@ -857,6 +857,7 @@ void logLine(World& world, const std::string& text, bool effect) {
     line.effect = effect;
     line.text = text;
     world.log.insert(world.log.begin(), std::move(line));
+    ++world.logged;
     if (world.log.size() > kWorldLogLines) world.log.resize(kWorldLogLines);
 }
 

@@ -193,6 +193,7 @@ struct World {
     WorldWeapon weaponSlots[2];
     int32_t targetPed = 0;           // the ped the player targets, 0 none
     bool wheelOpen = false;          // the weapon wheel is held open
+    bool padGlyphs = false;          // the player last used a gamepad: prompts show its buttons
     bool damageRecord = false;       // hit since the record was last cleared
     int32_t damageDetail = 0;        // what the damage query writes while hit
     // The opponent the player fights ("land a hit"): not a ped the plug-in
@@ -245,6 +246,7 @@ struct World {
     // card behind a change of each value ("Card effect" when empty); the
     // page sets it from the loadout.
     std::vector<WorldLogLine> log;
+    int64_t logged = 0;  // lines ever logged: a change of it is a new line
     std::string effectCauses[static_cast<int>(WorldValue::Count)];
     float loggedDealt = 1.0f, loggedTaken = 1.0f;  // multipliers as last logged
 
