@@ -383,7 +383,14 @@ void addCardPicture(Builder& b, const Sprite& p, Colour accent, const std::strin
         size *= room / widest;
         lines = wrapWords(name, SceneFace::Title, size, room);
     }
-    double baseline = y + height * 0.62;
+    // The name ends above the space the tier numeral takes at the card's
+    // foot: a name of many lines is set smaller (and so on fewer lines).
+    constexpr double kNameTop = 0.62, kNameBottom = 0.78;  // fractions of the panel's height
+    for (int tries = 0; tries < 8 && (lines.size() - 1) * size * 1.15 > (kNameBottom - kNameTop) * height; ++tries) {
+        size *= 0.88;
+        lines = wrapWords(name, SceneFace::Title, size, room);
+    }
+    double baseline = y + height * kNameTop;
     for (const std::string& line : lines) {
         double lineWidth = textAdvance(SceneFace::Title, line) * size;
         b.text(line, SceneFace::Title, size, x + (width - lineWidth) / 2, baseline, tinted(p, kInk));

@@ -34,6 +34,7 @@
 // [SECTION] Constants
 
 var kOldMoneyStorageKey = 'abilityCards.money';  // localStorage of earlier versions: the money, kept apart
+var kPressesKept = 64;                          // presses kept for abilityCards.pressed()
 var kFrameCostsKept = 4096;                     // per-frame costs kept for abilityCards.frameCosts()
 var kPlayLock = 'abilityCards.play';            // Web Lock held by the tab that plays
 var kTabChannel = 'abilityCards.tabs';          // BroadcastChannel between the page's tabs
@@ -89,6 +90,7 @@ var acPage = {
   page: '',               // the menu page shown in the last frame, '' none
   padButtons: [],         // the gamepad's buttons as last read: pressed or not
   padWheel: false,        // the wheel is held on the pad
+  pressed: [],            // controls pressed since abilityCards.pressed() was last called
   padGlyphs: false,       // the prompt bar shows the pad's buttons
   logged: -1,             // the world's lines logged, as last shown
   equippedText: '',       // the equipped cards as last shown (JSON)
@@ -104,6 +106,16 @@ window.abilityCards = {
     return state;
   },
   takeOver: function () { return takeOver(); },
+  // The prompt bar's prompts, their centres in CSS pixels of the window;
+  // and the controls pressed (by keys, clicks, taps or a pad) since the last call.
+  prompts: function () {
+    var box = acPage.canvas.getBoundingClientRect();
+    var sx = box.width / acPage.canvas.width, sy = box.height / acPage.canvas.height;
+    return acPage.promptBoxes.map(function (p) {
+      return {control: p.control, x: box.left + (p.x + p.width / 2) * sx, y: box.top + (p.y + p.height / 2) * sy};
+    });
+  },
+  pressed: function () { var list = acPage.pressed; acPage.pressed = []; return list; },
   event: function (name) { return ccall('ac_event', 'number', ['string'], [name]) === 1; },
   // For the figures: ms from the page's start to its first painted frame,
   // and the cost of every frame since the last call.
@@ -326,7 +338,10 @@ function setUpInput(facts) {
 
 // [SECTION] Mouse, touch and gamepad
 
-function pressControl(name) { ccall('ac_press', null, ['string'], [name]); }
+function pressControl(name) {
+  if (acPage.pressed.length < kPressesKept) acPage.pressed.push(name);
+  ccall('ac_press', null, ['string'], [name]);
+}
 
 // The prompt bar shows the pad's buttons after a pad button, the keys after a key.
 function setPadGlyphs(pad) {
