@@ -2,8 +2,8 @@
 // benchmarks measure is the plug-in's own work per frame.
 //
 // It defines the six host functions of src/host/host_api.h, runs the script
-// on a fiber of sim/fiber.h (one resume per frame) and answers every native
-// from a fixed open-addressed table keyed by hash. It records nothing: it
+// on a fiber of sim/host/fiber.h (one resume per frame) and answers every
+// native from a fixed open-addressed table keyed by hash. It records nothing: it
 // only counts the calls, and notes when the frame began and ended. For the
 // floor it can capture one frame's call sequence and replay exactly that
 // sequence through the same six functions with no plug-in logic around it.

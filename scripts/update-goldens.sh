@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the golden files of the pages again, after a deliberate change to
 # what the plug-in draws: every screenshot line of the scenarios below,
-# played in the simulated world, as text (sim/frame_text.h), into
+# played in the simulated world, as text (sim/preview/frame_text.h), into
 # tests/golden/<scenario>/<screenshot>.txt. Then review the change with
 # `git diff tests/golden` before committing it; FrameGoldenTest compares
 # the frames with these files.

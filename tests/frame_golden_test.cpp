@@ -1,6 +1,6 @@
 // What a player sees, page by page: each page and state on the roads of
 // scenarios/demo.scenario and scenarios/every-tier.scenario is played in the
-// simulated world, written as text (sim/frame_text.h: every sprite and text
+// simulated world, written as text (sim/preview/frame_text.h: every sprite and text
 // in draw order, then the prompts shown) and compared with its reviewed
 // golden file in tests/golden/<scenario>/<screenshot>.txt. A difference
 // prints the lines that differ, so the message names the item that moved or

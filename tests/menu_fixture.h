@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "markup.h"
 #include "plugin_fixture.h"
 #include "world.h"
 

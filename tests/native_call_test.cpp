@@ -54,14 +54,13 @@ TEST_F(NativeCallTest, ArgumentsTakeOneSlotEachWithTheirEncoding) {
 }
 
 TEST_F(NativeCallTest, StringsArePassedAsTextNeverHashed) {
-    constexpr uint64_t kIsUiStateActive = 0x4A123E85D7C4CA0B;
     isUiStateActive("WheelHUDIn");
     requestTextureDict("ability_cards");
     playSoundFrontend("NAV_LEFT", "PAUSE_MENU_SOUNDSET");
     setDeadEyeModeName("focusfire");
 
     ASSERT_EQ(host.calls().size(), 4u);
-    EXPECT_EQ(host.calls()[0].hash, kIsUiStateActive);
+    EXPECT_EQ(host.calls()[0].hash, native_hash::isUiStateActive);
     EXPECT_EQ(host.calls()[0].s(0), "WheelHUDIn");
     EXPECT_EQ(host.calls()[1].s(0), "ability_cards");
     EXPECT_EQ(host.calls()[1].raw(1), 0u);
@@ -69,14 +68,14 @@ TEST_F(NativeCallTest, StringsArePassedAsTextNeverHashed) {
     EXPECT_EQ(host.calls()[2].s(1), "PAUSE_MENU_SOUNDSET");
     EXPECT_EQ(host.calls()[3].raw(0), 0u);
     EXPECT_EQ(host.calls()[3].s(1), "focusfire");
-    for (const sim::Call& call : host.calls()) EXPECT_NE(call.hash, 0xFD340785ADF8CFB7u);
+    for (const sim::Call& call : host.calls()) EXPECT_NE(call.hash, native_hash::hashName);
 }
 
 TEST_F(NativeCallTest, ResultsAreReadFromTheFirstSlots) {
     // A bool is true for any non-zero value in its low 32 bits.
-    host.answer(0xB16223CB7DA965F0, sim::Result::ofInt(2));
+    host.answer(native_hash::isDeadEyeActive, sim::Result::ofInt(2));
     EXPECT_TRUE(isDeadEyeActive());
-    host.answer(0xB16223CB7DA965F0, sim::Result::ofU64(0xFFFFFFFF00000000ull));
+    host.answer(native_hash::isDeadEyeActive, sim::Result::ofU64(0xFFFFFFFF00000000ull));
     EXPECT_FALSE(isDeadEyeActive());
 
     // Ints and handles: the low 32 bits, signed.

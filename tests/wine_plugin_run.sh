@@ -12,23 +12,23 @@
 # (1.0.0). Everything runs
 # in a fresh temporary folder: a new Wine prefix, and "game folders" holding
 # the files, each the current directory of its run, where "Cards.dat" lands.
-#   1. The runner plays win/roundtrip.scenario with the real plug-in: load
+#   1. The runner plays tests/wine/roundtrip.scenario with the real plug-in: load
 #      (DllMain registers), frames on the script fiber, unload (DllMain
 #      unregisters). It fails on any unmet expectation or broken host rule.
 #   2. "Cards.dat" written inside the Windows process is exactly
-#      win/roundtrip_Cards.dat (44 values, each followed by one space).
+#      tests/wine/roundtrip_Cards.dat (44 values, each followed by one space).
 #   3. The Linux build plays the same scenario and writes the same
 #      "Cards.dat", byte for byte.
-#   4. Both builds start from a damaged "Cards.dat" (win/damaged_save.scenario):
+#   4. Both builds start from a damaged "Cards.dat" (tests/wine/damaged_save.scenario):
 #      each keeps it aside as "Cards.dat.bad" with its bytes unchanged, and
 #      the saves after it are the same, byte for byte.
 #   5. "Cards.dat" held by another program (the runner, sharing nothing):
 #      from start-up on, the run never touches it, no ".bad" appears, and the
 #      menu pages say the cards are not being saved
-#      (win/held_save_from_start.scenario); while a purchase is being saved,
+#      (tests/wine/held_save_from_start.scenario); while a purchase is being saved,
 #      the file keeps its old content, the pages say so, and once it is let
 #      go the purchase is saved and the line goes
-#      (win/held_save_after_purchase.scenario).
+#      (tests/wine/held_save_after_purchase.scenario).
 #   6. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
 #   7. Windows reads VERSION and the file's name from the plug-in's version
 #      resource (AbilityCardsVersionCheck).
@@ -39,8 +39,8 @@ windows_dir=$(cd "${1:?$usage}" && pwd)
 linux_sim=${2:?$usage}
 version=${3:?$usage}
 here=$(cd "$(dirname "$0")/.." && pwd)
-scenario="$here/win/roundtrip.scenario"
-expected_save="$here/win/roundtrip_Cards.dat"
+scenario="$here/tests/wine/roundtrip.scenario"
+expected_save="$here/tests/wine/roundtrip_Cards.dat"
 
 # Debian's wine runs 64-bit programs itself from version 7 on; older ones
 # ship a separate wine64.
@@ -102,7 +102,7 @@ fi
 
 # [4] A damaged "Cards.dat" at start-up, on Windows and on Linux.
 echo "== a damaged Cards.dat"
-damaged_scenario="$here/win/damaged_save.scenario"
+damaged_scenario="$here/tests/wine/damaged_save.scenario"
 damaged_bytes='0 2 0 0 0 0 0 0 0 3 0 x 1'
 make_game "$work/damaged" AbilityCards.asi
 cp "$damaged_scenario" "$work/damaged/damaged_save.scenario"
@@ -123,12 +123,12 @@ fi
 # [5] "Cards.dat" held open without sharing by another program: Windows
 # refuses the plug-in every open and rename of it (a sharing violation).
 echo "== Cards.dat held by another program"
-held_bytes=$(sed -n 's/^save-file "\(.*\)"$/\1/p' "$here/win/held_save_from_start.scenario")
+held_bytes=$(sed -n 's/^save-file "\(.*\)"$/\1/p' "$here/tests/wine/held_save_from_start.scenario")
 printf '%s' "$held_bytes" >"$work/held.expected"
 for held in "held_save_from_start 0 150" "held_save_after_purchase 22 120"; do
   read -r name first last <<<"$held"
   make_game "$work/$name" AbilityCards.asi
-  cp "$here/win/$name.scenario" "$work/$name/"
+  cp "$here/tests/wine/$name.scenario" "$work/$name/"
   if ! run "$work/$name" AbilityCards.asi "$name.scenario" --hold-save "$first" "$last"; then
     fail "the Windows run of $name"
   fi

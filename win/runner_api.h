@@ -24,7 +24,7 @@ struct PluginLoader {
     void* context;
 };
 
-// Plays a scenario file (the format of sim/scenario.h) in the simulated
+// Plays a scenario file (the format of sim/world/scenario.h) in the simulated
 // world, with the game's folder in the current directory: loads the plug-in
 // through `loader` before the first frame and unloads it after the last.
 // Prints the scenario's log and every breach of the host's rules to standard

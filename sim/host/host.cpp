@@ -5,6 +5,7 @@
 
 #include "fiber.h"
 #include "host/host_api.h"
+#include "natives_known.h"
 
 namespace sim {
 
@@ -12,8 +13,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint64_t kHashName = 0xFD340785ADF8CFB7;
-constexpr uint64_t kCreateTextValue = 0xFA925AC00EB830B9;
 constexpr uint64_t kTextValueTag = 0x5445585400000000;  // "TEXT" in the upper half
 constexpr size_t kFiberStack = 1 << 20;
 
@@ -26,16 +25,16 @@ struct TextArgs {
 };
 
 constexpr TextArgs kTextArgs[] = {
-    {kHashName, 1u << 0, 0},
-    {0x54D6900929CCF162, 1u << 0, 0},                // hasTextureDictLoaded
-    {0xC1BA29DF5631B0F8, 1u << 0, 0},                // requestTextureDict
-    {0xC9884ECADE94CB34, (1u << 0) | (1u << 1), 0},  // drawTexture
-    {0x67C540AA08E4A6F5, (1u << 0) | (1u << 1), 0},  // playSoundFrontend
-    {0x5F8E0303C229C84B, 1u << 1, 0},                // setDeadEyeModeName
-    {0x4A123E85D7C4CA0B, 1u << 0, 0},                // isUiStateActive
-    {0xD79334A4BB99BAD1, 0, 1u << 0},                // displayText
-    {0x5DD02A8318420DD7, 0, 1u << 1},                // setPromptText
-    {0x9CB1A1623062F402, 0, 1u << 1},                // setBlipName
+    {hashes::hashName, 1u << 0, 0},
+    {hashes::hasTextureDictLoaded, 1u << 0, 0},
+    {hashes::requestTextureDict, 1u << 0, 0},
+    {hashes::drawTexture, (1u << 0) | (1u << 1), 0},
+    {hashes::playSoundFrontend, (1u << 0) | (1u << 1), 0},
+    {hashes::setDeadEyeModeName, 1u << 1, 0},
+    {hashes::isUiStateActive, 1u << 0, 0},
+    {hashes::displayText, 0, 1u << 0},
+    {hashes::setPromptText, 0, 1u << 1},
+    {hashes::setBlipName, 0, 1u << 1},
 };
 
 Host* g_current = nullptr;
@@ -181,7 +180,7 @@ void Host::captureTexts(Call& call) const {
         const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(call.args[n]));
         call.texts[n] = text ? text : "";
     };
-    if (call.hash == kCreateTextValue) {
+    if (call.hash == hashes::createTextValue) {
         stringAt(1);
         if (call.i(0) == 10) stringAt(2);
         else call.texts[3] = textOf(call.args[3]);
@@ -233,9 +232,9 @@ uint64_t* Host::hostCall() {
     auto found = answers_.find(pending_.hash);
     if (found != answers_.end()) {
         result_ = found->second(pending_);
-    } else if (pending_.hash == kHashName) {
+    } else if (pending_.hash == hashes::hashName) {
         result_ = Result::ofInt(static_cast<int32_t>(joaat(pending_.texts[0].c_str())));
-    } else if (pending_.hash == kCreateTextValue) {
+    } else if (pending_.hash == hashes::createTextValue) {
         texts_.push_back(pending_.i(0) == 10 ? pending_.texts[2] : pending_.texts[3]);
         result_ = Result::ofU64(kTextValueTag | texts_.size());
     } else {

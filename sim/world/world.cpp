@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "host.h"
+#include "markup.h"
 #include "natives_known.h"
 
 namespace sim {
@@ -872,26 +873,6 @@ bool placePlayerBesideVendor(World& world) {
     if (!vendor || !player) return false;
     player->x = vendor->x + kBesideVendor, player->y = vendor->y, player->z = vendor->z;
     return true;
-}
-
-std::string stripMarkup(const std::string& markup) {
-    std::string text;
-    bool inTag = false;
-    for (char ch : markup) {
-        if (ch == '<') inTag = true;
-        else if (ch == '>' && inTag) inTag = false;
-        else if (!inTag) text += ch;
-    }
-    return text;
-}
-
-std::string markupFace(const std::string& markup) {
-    const std::string key = "FACE='";
-    size_t start = markup.find(key);
-    if (start == std::string::npos) return std::string();
-    start += key.size();
-    size_t end = markup.find('\'', start);
-    return end == std::string::npos ? std::string() : markup.substr(start, end - start);
 }
 
 std::string pageShown(const World& world) {

@@ -26,6 +26,7 @@
 #include <sstream>
 
 #include "host.h"
+#include "markup.h"
 #include "world.h"
 
 namespace fs = std::filesystem;

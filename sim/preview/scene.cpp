@@ -26,6 +26,7 @@
 
 #include "cards/cards.h"
 #include "controls.h"
+#include "markup.h"
 #include "text_metrics.h"
 #include "world.h"
 

@@ -2,7 +2,7 @@
 // world and writes a picture of each "screenshot" line, a per-frame summary
 // (summary.txt) and the game's folder (game/, with "Cards.dat") into the
 // output folder. With --frame-text it also writes each such frame as text
-// (sim/frame_text.h), <name>.txt in the folder given: that is how the golden
+// (sim/preview/frame_text.h), <name>.txt in the folder given: that is how the golden
 // files of tests/golden/ are made (scripts/update-goldens.sh). On request it
 // also writes an animated GIF of every frame, which lingers on each
 // screenshot (the README's walkthrough).

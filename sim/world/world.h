@@ -299,11 +299,6 @@ const char* worldValueName(WorldValue value);
 // not exist yet (her model loads during the first frames).
 bool placePlayerBesideVendor(World& world);
 
-// The text of a markup string without its tags ("<FONT ...>Back</FONT>" -> "Back").
-std::string stripMarkup(const std::string& markup);
-// The font face a markup string names ("$title", "$body"), "" when none.
-std::string markupFace(const std::string& markup);
-
 // The title of the menu page drawn last in this frame ("ABILITY LOADOUT",
 // "CARD TIERS", "RECOVERY ABILITIES", ...), "" when no page was drawn.
 std::string pageShown(const World& world);
