@@ -148,12 +148,16 @@ const uint64_t kPlayerPedNatives[] = {
 void expectPlayerNamed(const sim::Host& host, int frame) {
     for (const sim::Call* c : host.callsInFrame(frame)) {
         if (std::find(std::begin(kPlayerIndexNatives), std::end(kPlayerIndexNatives), c->hash) !=
-            std::end(kPlayerIndexNatives))
+            std::end(kPlayerIndexNatives)) {
             EXPECT_EQ(c->i(0), 0) << sim::nativeName(c->hash) << " names player " << c->i(0);
+        }
         if (std::find(std::begin(kPlayerPedNatives), std::end(kPlayerPedNatives), c->hash) !=
-            std::end(kPlayerPedNatives))
+            std::end(kPlayerPedNatives)) {
             EXPECT_EQ(c->i(0), kPed) << sim::nativeName(c->hash) << " names ped " << c->i(0);
-        if (c->hash == h::getGroupSize) EXPECT_EQ(c->i(0), kGroup);
+        }
+        if (c->hash == h::getGroupSize) {
+            EXPECT_EQ(c->i(0), kGroup);
+        }
     }
 }
 

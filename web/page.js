@@ -34,6 +34,7 @@
 // [SECTION] Constants
 
 var kOldMoneyStorageKey = 'abilityCards.money';  // localStorage of earlier versions: the money, kept apart
+var kPressesKept = 64;                          // presses kept for abilityCards.pressed()
 var kFrameCostsKept = 4096;                     // per-frame costs kept for abilityCards.frameCosts()
 var kPlayLock = 'abilityCards.play';            // Web Lock held by the tab that plays
 var kTabChannel = 'abilityCards.tabs';          // BroadcastChannel between the page's tabs
@@ -53,8 +54,11 @@ var kPanelRows = [
   {field: 'mounted', label: 'Mounted', format: formatYesNo},
   {field: 'deadEyeOn', label: 'Dead Eye on', format: formatYesNo},
   {field: 'inCover', label: 'In cover', format: formatYesNo},
-  {field: 'sprinting', label: 'Sprinting', format: formatYesNo}
+  {field: 'sprinting', label: 'Sprinting', format: formatYesNo},
+  {field: 'opponentHealth', label: 'Opponent health', format: formatAmount},
+  {field: 'fallen', label: 'Fallen', format: formatYesNo}
 ];
+var kRomanTiers = ['', 'I', 'II', 'III'];
 
 function formatDollars(cents) {
   return '$' + (cents / 100).toLocaleString('en-US', {minimumFractionDigits: 2, maximumFractionDigits: 2});
@@ -82,6 +86,14 @@ var acPage = {
   shownValues: {},        // field -> text the panel shows
   panelCells: {},         // field -> the cell that shows it
   lastScene: '',          // the scene's JSON as last painted
+  promptBoxes: [],        // the prompt bar's boxes in the last scene painted: {control, x, y, width, height}
+  page: '',               // the menu page shown in the last frame, '' none
+  padButtons: [],         // the gamepad's buttons as last read: pressed or not
+  padWheel: false,        // the wheel is held on the pad
+  pressed: [],            // controls pressed since abilityCards.pressed() was last called
+  padGlyphs: false,       // the prompt bar shows the pad's buttons
+  logged: -1,             // the world's lines logged, as last shown
+  equippedText: '',       // the equipped cards as last shown (JSON)
   canvas: null,
   context: null
 };
@@ -94,6 +106,16 @@ window.abilityCards = {
     return state;
   },
   takeOver: function () { return takeOver(); },
+  // The prompt bar's prompts, their centres in CSS pixels of the window;
+  // and the controls pressed (by keys, clicks, taps or a pad) since the last call.
+  prompts: function () {
+    var box = acPage.canvas.getBoundingClientRect();
+    var sx = box.width / acPage.canvas.width, sy = box.height / acPage.canvas.height;
+    return acPage.promptBoxes.map(function (p) {
+      return {control: p.control, x: box.left + (p.x + p.width / 2) * sx, y: box.top + (p.y + p.height / 2) * sy};
+    });
+  },
+  pressed: function () { var list = acPage.pressed; acPage.pressed = []; return list; },
   event: function (name) { return ccall('ac_event', 'number', ['string'], [name]) === 1; },
   // For the figures: ms from the page's start to its first painted frame,
   // and the cost of every frame since the last call.
@@ -256,8 +278,9 @@ function setUpInput(facts) {
     // The page's keys never scroll, move the focus or leave the page.
     e.preventDefault();
     if (e.repeat) return;  // one key press is one action
+    setPadGlyphs(false);
     if (key === wheel.key) _ac_wheel(1);
-    else if (control) ccall('ac_press', null, ['string'], [control.control]);
+    else if (control) pressControl(control.control);
     else window.abilityCards.event(event.name);
   });
   window.addEventListener('keyup', function (e) {
@@ -301,12 +324,108 @@ function setUpInput(facts) {
     });
     buttons.appendChild(button);
   });
-  document.getElementById('start-over').addEventListener('click', startOver);
+  document.getElementById('start-over').addEventListener('click', function () {
+    if (window.confirm('Start over: forget every card bought and the money spent?')) startOver();
+  });
+  setUpPointer();
+  setUpTouchPad(facts);
   var playHere = document.getElementById('play-here');
   playHere.addEventListener('click', function () {
     playHere.blur();  // the keys go to the game once it plays here
     takeOver();
   });
+}
+
+// [SECTION] Mouse, touch and gamepad
+
+function pressControl(name) {
+  if (acPage.pressed.length < kPressesKept) acPage.pressed.push(name);
+  ccall('ac_press', null, ['string'], [name]);
+}
+
+// The prompt bar shows the pad's buttons after a pad button, the keys after a key.
+function setPadGlyphs(pad) {
+  if (acPage.padGlyphs === pad) return;
+  acPage.padGlyphs = pad;
+  _ac_pad_glyphs(pad ? 1 : 0);
+}
+
+// A click or a tap on a prompt of the prompt bar presses its control.
+function setUpPointer() {
+  var canvas = acPage.canvas;
+  canvas.addEventListener('pointerdown', function (e) {
+    if (!acPage.started) return;
+    if (e.pointerType === 'touch') document.body.classList.add('touch');
+    var box = canvas.getBoundingClientRect();
+    var x = (e.clientX - box.left) * canvas.width / box.width, y = (e.clientY - box.top) * canvas.height / box.height;
+    var hit = acPage.promptBoxes.find(function (p) {
+      return x >= p.x && x <= p.x + p.width && y >= p.y && y <= p.y + p.height;
+    });
+    if (!hit) return;
+    e.preventDefault();
+    pressControl(hit.control);
+  });
+  window.addEventListener('touchstart', function () { document.body.classList.add('touch'); }, {passive: true});
+  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+}
+
+// The on-screen pad of touch screens: the arrows and the wheel (held) from
+// the table of controls; the events are the panel's buttons.
+function setUpTouchPad(facts) {
+  var pad = document.getElementById('touch-pad');
+  facts.controls.forEach(function (c) {
+    if (c.key.indexOf('Arrow') !== 0) return;
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'pad-' + c.key.slice(5).toLowerCase();
+    button.textContent = c.glyph;
+    button.setAttribute('aria-label', c.key);
+    button.addEventListener('pointerdown', function (e) { e.preventDefault(); pressControl(c.control); });
+    pad.appendChild(button);
+  });
+  var wheel = document.createElement('button');
+  wheel.type = 'button';
+  wheel.className = 'pad-wheel';
+  wheel.textContent = 'Wheel (hold)';
+  wheel.addEventListener('pointerdown', function (e) { e.preventDefault(); _ac_wheel(1); });
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+    wheel.addEventListener(type, function () { _ac_wheel(0); });
+  });
+  pad.appendChild(wheel);
+  var full = document.getElementById('full-screen');
+  full.addEventListener('click', function () {
+    var stage = document.getElementById('screen');
+    if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+  });
+}
+
+// The first pad of the standard mapping, read every frame: a button that
+// goes down presses the control whose prompt is shown on it, else the
+// table's first control on it; outside the menu its wheel button holds the
+// wheel open.
+function pollGamepad() {
+  if (!navigator.getGamepads) return;
+  var pads = navigator.getGamepads(), pad = null;
+  for (var i = 0; i < pads.length && !pad; ++i) if (pads[i] && pads[i].mapping === 'standard') pad = pads[i];
+  if (!pad) return;
+  var facts = acPage.facts, was = acPage.padButtons;
+  for (var b = 0; b < pad.buttons.length; ++b) {
+    var down = !!pad.buttons[b].pressed;
+    if (down && !was[b]) padButtonDown(facts, b);
+    if (!down && was[b] && b === facts.wheel.pad && acPage.padWheel) { acPage.padWheel = false; _ac_wheel(0); }
+    was[b] = down;
+  }
+}
+
+function padButtonDown(facts, button) {
+  setPadGlyphs(true);
+  var controlOf = function (name) { return facts.controls.find(function (c) { return c.control === name; }); };
+  var shown = acPage.promptBoxes.find(function (p) { return controlOf(p.control).pad === button; });
+  if (shown) { pressControl(shown.control); return; }
+  if (button === facts.wheel.pad && !acPage.page) { acPage.padWheel = true; _ac_wheel(1); return; }
+  var control = facts.controls.find(function (c) { return c.pad === button; });
+  if (control) pressControl(control.control);
 }
 
 // [SECTION] The panel
@@ -322,6 +441,41 @@ function setUpPanel() {
     tr.appendChild(value);
     panel.appendChild(tr);
     acPage.panelCells[row.field] = value;
+  });
+}
+
+// The log of what happened, newest first, when a line was added.
+function updateLog(state) {
+  if (state.logged === acPage.logged) return;
+  acPage.logged = state.logged;
+  var list = document.getElementById('log');
+  list.textContent = '';
+  JSON.parse(UTF8ToString(_ac_log_json())).forEach(function (line) {
+    var item = document.createElement('li');
+    item.textContent = line.text;
+    if (line.effect) item.className = 'effect';
+    list.appendChild(item);
+  });
+}
+
+// The equipped cards with their tiers and short texts.
+function updateEquipped(state) {
+  var text = JSON.stringify(state.equipped);
+  if (text === acPage.equippedText) return;
+  acPage.equippedText = text;
+  var list = document.getElementById('equipped');
+  list.textContent = '';
+  if (!state.equipped.length) {
+    var none = document.createElement('li');
+    none.textContent = 'None yet: buy a card, then select it again to equip it.';
+    list.appendChild(none);
+  }
+  state.equipped.forEach(function (card) {
+    var item = document.createElement('li'), name = document.createElement('b');
+    name.textContent = card.name + ' ' + kRomanTiers[card.tier];
+    item.appendChild(name);
+    item.appendChild(document.createTextNode(': ' + card.text));
+    list.appendChild(item);
   });
 }
 
@@ -359,17 +513,25 @@ function runFrame(now, next) {
   var elapsed = acPage.lastFrameTime ? now - acPage.lastFrameTime : 0;
   acPage.lastFrameTime = now;
   var costStart = performance.now();
+  pollGamepad();
   _ac_frame(elapsed);
   var resized = fitCanvas();
   // A frame that looks as the last one did is not painted again.
   var scene = UTF8ToString(_ac_scene_json(acPage.canvas.width, acPage.canvas.height));
-  if (resized || scene !== acPage.lastScene) paintScene(acPage.context, JSON.parse(scene));
+  if (resized || scene !== acPage.lastScene) {
+    var parsed = JSON.parse(scene);
+    paintScene(acPage.context, parsed);
+    acPage.promptBoxes = parsed.prompts || [];
+  }
   acPage.lastScene = scene;
   var cost = performance.now() - costStart;
   if (acPage.frameCosts.length < kFrameCostsKept) acPage.frameCosts.push(cost);
 
   var state = window.abilityCards.state();
+  acPage.page = state.page;
   updatePanel(state.world);
+  updateLog(state);
+  updateEquipped(state);
   // A new "Cards.dat" and the money that goes with it, in one store.
   if (_ac_files_changed()) storeGameFolder(null);
   if (!acPage.firstFrameMs) {
@@ -412,7 +574,7 @@ function startSession() {
   acPage.lastScene = '';
   acPage.started = true;
   document.getElementById('status').textContent =
-      'The plug-in itself, in a simulated world: you stand beside Madam Nazar. Press G.';
+      'The real plug-in in a simulated world, beside Madam Nazar.';
   window.requestAnimationFrame(frameOfSession(acPage.session));
 }
 

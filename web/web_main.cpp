@@ -74,11 +74,12 @@ struct WorldEvent {
 
 constexpr WorldEvent kWorldEvents[] = {
     {"hit", "Take a hit", "h", [](sim::World& w) { sim::hitPlayer(w, sim::kDefaultHitDamage); }},
-    {"shoot", "Land a hit", "j", [](sim::World& w) { w.nextShooting = true; }},
-    {"mount", "Mount", "m", [](sim::World& w) { w.mounted = !w.mounted; }},
-    {"deadeye", "Dead Eye", "v", [](sim::World& w) { w.deadEyeActive = !w.deadEyeActive; }},
-    {"cover", "Cover", "c", [](sim::World& w) { w.inCover = !w.inCover; }},
-    {"sprint", "Sprint", "x", [](sim::World& w) { w.sprinting = !w.sprinting; }},
+    {"shoot", "Land a hit", "j", [](sim::World& w) { sim::landHit(w, sim::kDefaultLandedDamage); }},
+    {"horsehit", "Horse is hit", "k", [](sim::World& w) { sim::hitHorse(w, sim::kDefaultHorseHitDamage); }},
+    {"mount", "Mount", "m", [](sim::World& w) { sim::setMounted(w, !w.mounted); }},
+    {"deadeye", "Dead Eye", "v", [](sim::World& w) { sim::setDeadEyeActive(w, !w.deadEyeActive); }},
+    {"cover", "Cover", "c", [](sim::World& w) { sim::setInCover(w, !w.inCover); }},
+    {"sprint", "Sprint", "x", [](sim::World& w) { sim::setSprinting(w, !w.sprinting); }},
 };
 
 // [SECTION] The page's legend
@@ -122,13 +123,29 @@ constexpr bool everyControlHasOneUse() {
 }
 static_assert(everyControlHasOneUse(), "each control of the prompt bar has one use in the legend");
 
-// The weapon wheel: held open while its key is down; not a prompt-bar control.
-struct HeldKey {
-    const char* glyph;   // as the legend shows it
-    const char* domKey;  // KeyboardEvent.key
-    const char* use;
+// The weapon wheel: held open while its key or button is down; not a prompt-bar control.
+constexpr const sim::ControlKey& kWheelKey = sim::kWheelControl;
+constexpr const char* kWheelUse = "Weapon wheel, while held";
+
+// [SECTION] What the log names as the cause of a change
+// The categories of the cards whose blocks change each of the world's
+// values; the log names the equipped cards of those categories.
+
+struct EffectSource {
+    sim::WorldValue value;
+    CardCategory categories[3];  // CardCategory::None fills the rest
 };
-constexpr HeldKey kWheelKey = {"Tab", "Tab", "Weapon wheel, while held"};
+
+constexpr EffectSource kEffectSources[] = {
+    {sim::WorldValue::Health, {CardCategory::DeadEye}},
+    {sim::WorldValue::Stamina, {CardCategory::Recovery}},
+    {sim::WorldValue::DeadEye, {CardCategory::Recovery}},
+    {sim::WorldValue::HorseHealth, {CardCategory::Recovery}},
+    {sim::WorldValue::HorseStamina, {CardCategory::Recovery}},
+    {sim::WorldValue::DealtMultiplier, {CardCategory::DeadEye, CardCategory::Combat, CardCategory::Recovery}},
+    {sim::WorldValue::TakenMultiplier, {CardCategory::DeadEye, CardCategory::Recovery, CardCategory::Defense}},
+};
+static_assert(std::size(kEffectSources) == static_cast<size_t>(sim::WorldValue::Count), "a source for every value");
 
 // [SECTION] Globals
 
@@ -249,7 +266,45 @@ void appendWorldValues(std::string& out, const sim::World& w) {
     appendBoolField(out, "deadEyeOn", w.deadEyeActive);
     appendBoolField(out, "inCover", w.inCover);
     appendBoolField(out, "sprinting", w.sprinting);
+    appendNumberField(out, "opponentHealth", w.opponentHealth);
+    appendBoolField(out, "fallen", w.playerDownUntil != 0);
     out += '}';
+}
+
+// The card in each slot with its tier and short text: [{slot, name, tier, text}].
+void appendEquipped(std::string& out) {
+    out += '[';
+    for (int slot = 0; slot < kLoadoutSlots; ++slot) {
+        const AbilityCard& card = cardAt(kCardCatalogue, g_loadout[slot] < kCardCount ? g_loadout[slot] : 0);
+        if (g_loadout[slot] <= 0 || g_loadout[slot] >= kCardCount) continue;
+        std::string text = shortTextForTier(card, tierOf(g_loadout[slot]));
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        if (out.back() != '[') out += ',';
+        out += '{';
+        appendNumberField(out, "slot", slot);
+        appendField(out, "name");
+        sim::appendJsonString(out, card.name);
+        appendNumberField(out, "tier", tierOf(g_loadout[slot]));
+        appendField(out, "text");
+        sim::appendJsonString(out, text);
+        out += '}';
+    }
+    out += ']';
+}
+
+// Names the equipped cards behind each value's changes, for the world's log.
+void nameEffectCauses(sim::World& w) {
+    for (const EffectSource& source : kEffectSources) {
+        std::string names;
+        for (int slot = 0; slot < kLoadoutSlots; ++slot) {
+            CardId id = g_loadout[slot];
+            if (id <= 0 || id >= kCardCount) continue;
+            for (CardCategory category : source.categories)
+                if (category != CardCategory::None && kCardCatalogue[id].category == category)
+                    names += (names.empty() ? "" : " + ") + std::string(kCardCatalogue[id].name);
+        }
+        w.effectCauses[static_cast<int>(source.value)] = names;
+    }
 }
 
 // The page's facts for page.js, read once at start: the game's folder, the
@@ -280,8 +335,11 @@ void appendPageFacts(std::string& out) {
     sim::appendJsonString(out, kWheelKey.glyph);
     appendField(out, "key");
     sim::appendJsonString(out, kWheelKey.domKey);
+    appendNumberField(out, "pad", kWheelKey.padButton);
+    appendField(out, "padGlyph");
+    sim::appendJsonString(out, kWheelKey.padGlyph);
     appendField(out, "use");
-    sim::appendJsonString(out, kWheelKey.use);
+    sim::appendJsonString(out, kWheelUse);
     out += '}';
     appendField(out, "events");
     out += '[';
@@ -318,6 +376,7 @@ void faceVendor(Page& page) {
 void runFrame(Page& page, double stepMs) {
     const Holdings before = page.afterLastFrame;
     page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
+    nameEffectCauses(page.world);
     page.host.runFrames(1);
     faceVendor(page);
     page.afterLastFrame = holdingsNow(page.world);
@@ -396,6 +455,27 @@ EMSCRIPTEN_KEEPALIVE void ac_wheel(int open) {
     if (g_page) g_page->world.wheelOpen = open != 0;
 }
 
+// The prompt bar shows the pad's buttons (after a pad button) or the keys.
+EMSCRIPTEN_KEEPALIVE void ac_pad_glyphs(int pad) {
+    if (g_page) g_page->world.padGlyphs = pad != 0;
+}
+
+// The world's log, newest first: [{text, effect}].
+EMSCRIPTEN_KEEPALIVE const char* ac_log_json() {
+    g_text = "[";
+    if (g_page)
+        for (const sim::WorldLogLine& line : g_page->world.log) {
+            if (g_text.size() > 1) g_text += ',';
+            g_text += '{';
+            appendField(g_text, "text");
+            sim::appendJsonString(g_text, line.text);
+            appendBoolField(g_text, "effect", line.effect);
+            g_text += '}';
+        }
+    g_text += ']';
+    return g_text.c_str();
+}
+
 // One of kWorldEvents by name; 0 for a name there is none of.
 EMSCRIPTEN_KEEPALIVE int ac_event(const char* name) {
     if (!g_page) return 0;
@@ -407,7 +487,8 @@ EMSCRIPTEN_KEEPALIVE int ac_event(const char* name) {
     return 0;
 }
 
-// {frame, page, money, draws, tiers, loadout, world, errors}: what the last
+// {frame, page, money, draws, tiers, loadout, world, logged, padGlyphs,
+// equipped, errors}: what the last
 // frame left; draws counts the sprites and texts the plug-in drew in it.
 EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     g_text = "{";
@@ -432,6 +513,10 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         g_text += ']';
         appendField(g_text, "world");
         appendWorldValues(g_text, w);
+        appendNumberField(g_text, "logged", static_cast<double>(w.logged));
+        appendBoolField(g_text, "padGlyphs", w.padGlyphs);
+        appendField(g_text, "equipped");
+        appendEquipped(g_text);
         appendField(g_text, "errors");
         g_text += '[';
         for (size_t i = 0; i < w.errors.size(); ++i) {

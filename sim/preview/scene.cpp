@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cards/cards.h"
 #include "controls.h"
@@ -383,7 +384,14 @@ void addCardPicture(Builder& b, const Sprite& p, Colour accent, const std::strin
         size *= room / widest;
         lines = wrapWords(name, SceneFace::Title, size, room);
     }
-    double baseline = y + height * 0.62;
+    // The name ends above the space the tier numeral takes at the card's
+    // foot: a name of many lines is set smaller (and so on fewer lines).
+    constexpr double kNameTop = 0.62, kNameBottom = 0.78;  // fractions of the panel's height
+    for (int tries = 0; tries < 8 && (lines.size() - 1) * size * 1.15 > (kNameBottom - kNameTop) * height; ++tries) {
+        size *= 0.88;
+        lines = wrapWords(name, SceneFace::Title, size, room);
+    }
+    double baseline = y + height * kNameTop;
     for (const std::string& line : lines) {
         double lineWidth = textAdvance(SceneFace::Title, line) * size;
         b.text(line, SceneFace::Title, size, x + (width - lineWidth) / 2, baseline, tinted(p, kInk));
@@ -486,10 +494,17 @@ void addText(Builder& b, const DrawItem& item, double width, double height) {
 
 // [SECTION] Prompt bar
 
-const char* glyphOf(uint32_t control) {
+// The key's glyph, or the pad button's after the player last used a pad.
+const char* glyphOf(uint32_t control, bool pad) {
     for (const ControlKey& entry : kControlKeys)
-        if (nameHash(entry.control) == control) return entry.glyph;
+        if (nameHash(entry.control) == control) return pad ? entry.padGlyph : entry.glyph;
     return "?";
+}
+
+const char* controlNameOf(uint32_t control) {
+    for (const ControlKey& entry : kControlKeys)
+        if (nameHash(entry.control) == control) return entry.control;
+    return "";
 }
 
 // The prompts shown in this frame, right-aligned in the bottom-right corner
@@ -504,7 +519,7 @@ void addPromptBar(Builder& b, const World& world, double width, double height) {
     double x = kPromptBarRight * width, baseline = kPromptBarBottom * height;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const WorldPrompt& prompt = **it;
-        std::string label = toUtf8(prompt.label), glyph = glyphOf(prompt.control);
+        std::string label = toUtf8(prompt.label), glyph = glyphOf(prompt.control, world.padGlyphs);
         double opacity = prompt.enabled ? 1.0 : 0.4;
         double labelWidth = textAdvance(SceneFace::Body, label) * size;
         double glyphWidth = textAdvance(SceneFace::Body, glyph) * size + 2 * pad;
@@ -517,16 +532,126 @@ void addPromptBar(Builder& b, const World& world, double width, double height) {
         ink.alpha *= opacity;
         b.fill(cap);
         b.text(glyph, SceneFace::Body, size, x + pad, baseline, ink);
+        b.scene.prompts.push_back({controlNameOf(prompt.control), x, baseline - size * 1.05,
+                                   glyphWidth + pad + labelWidth, size * 1.45});
         x -= gap;
     }
 }
 
 // [SECTION] Frame
 
+// The people of the backdrop, placeholders as the cards are: silhouettes
+// whose feet stand on kFeetAt, sizes in pixels at the reference height.
+constexpr double kFeetAt = 0.8;               // fraction of the height
+constexpr double kFigureHeight = 250.0;        // head to feet, standing
+constexpr double kFigureHeadRadius = 30.0;
+constexpr double kFigureBodyWidth = 76.0;
+constexpr double kLabelSize = 26.0;
+constexpr double kPlayerAt = 0.4;              // fractions of the width
+constexpr double kVendorAt = 0.62;
+constexpr double kOpponentAt = 0.12;
+constexpr Colour kPlayerColour = {40, 52, 70};
+constexpr Colour kOpponentColour = {92, 30, 26};
+constexpr Colour kHorseColour = {96, 64, 40};
+constexpr Colour kWallColour = {120, 112, 98};
+constexpr Colour kHealthGood = {90, 170, 80};
+constexpr Colour kHealthLow = {200, 60, 50};
+
+SceneColour solid(Colour c, double alpha = 1.0) { return {c.red / 255, c.green / 255, c.blue / 255, alpha}; }
+
+// A label centred above (x, y): white on a dark band.
+void addLabel(Builder& b, const std::string& text, double x, double y, double unit) {
+    double size = kLabelSize * unit, width = textAdvance(SceneFace::Body, text) * size, pad = 8 * unit;
+    b.roundedRect(x - width / 2 - pad, y - size * 1.15, width + 2 * pad, size * 1.5, 6 * unit);
+    b.fill({0, 0, 0, 0.55});
+    b.text(text, SceneFace::Body, size, x - width / 2, y, {1, 1, 1, 0.95});
+}
+
+// A standing figure, feet at (x, feet): head, body and two legs; leaning
+// forward (`lean` radians) as it runs, lying on the ground when fallen.
+void addFigure(Builder& b, double x, double feet, double unit, SceneColour colour, double lean, bool fallen) {
+    double tall = kFigureHeight * unit, head = kFigureHeadRadius * unit, body = kFigureBodyWidth * unit;
+    b.save();
+    b.transform(x, feet, fallen ? -kPi / 2 : lean);
+    if (fallen) b.transform(body / 2, 0, 0);
+    b.arc(0, -tall + head, head, 0, 2 * kPi);
+    b.fill(colour);
+    b.roundedRect(-body / 2, -tall + 2 * head + 4 * unit, body, tall * 0.5, 22 * unit);
+    b.fill(colour);
+    double hip = -tall * 0.33, stride = lean != 0 ? body * 0.9 : body * 0.25;
+    b.moveTo(-body * 0.2, hip);
+    b.lineTo(-stride, 0);
+    b.moveTo(body * 0.2, hip);
+    b.lineTo(stride, 0);
+    b.stroke(colour, 24 * unit, true);
+    b.restore();
+}
+
+// A horse, side on, its back at `back`, centred on x.
+void addHorse(Builder& b, double x, double feet, double unit, bool fallen) {
+    SceneColour colour = solid(kHorseColour);
+    double length = 260 * unit, depth = 90 * unit, legs = 110 * unit;
+    if (fallen) {
+        b.roundedRect(x - length / 2, feet - depth, length, depth, depth / 2);
+        b.fill(colour);
+        return;
+    }
+    double top = feet - legs - depth;
+    b.roundedRect(x - length / 2, top, length, depth, depth / 2);
+    b.fill(colour);
+    for (double at : {-0.38, -0.22, 0.22, 0.38}) {
+        b.moveTo(x + at * length, top + depth * 0.8);
+        b.lineTo(x + at * length, feet);
+    }
+    b.stroke(colour, 16 * unit, true);
+    b.moveTo(x + length * 0.4, top + depth * 0.3);
+    b.lineTo(x + length * 0.58, top - depth * 0.7);
+    b.stroke(colour, 40 * unit, true);
+    b.roundedRect(x + length * 0.52, top - depth * 0.95, length * 0.22, depth * 0.45, 14 * unit);
+    b.fill(colour);
+}
+
+// A low wall of stones in front of the player.
+void addCoverWall(Builder& b, double x, double feet, double unit) {
+    double width = 190 * unit, height = 130 * unit, stone = height / 3;
+    b.rect(x - width / 2, feet - height, width, height);
+    b.fill(solid(kWallColour));
+    for (int row = 1; row < 3; ++row) {
+        b.moveTo(x - width / 2, feet - row * stone);
+        b.lineTo(x + width / 2, feet - row * stone);
+    }
+    for (int row = 0; row < 3; ++row)
+        for (double at = row % 2 ? -0.25 : 0.0; at < 0.5; at += 0.5) {
+            b.moveTo(x + at * width, feet - row * stone);
+            b.lineTo(x + at * width, feet - (row + 1) * stone);
+        }
+    b.stroke(solid(kSilhouette, 0.8), 3 * unit);
+}
+
+// A health bar centred on x with its bottom at y.
+void addHealthBar(Builder& b, double x, double y, double unit, double fraction) {
+    double width = 140 * unit, height = 14 * unit;
+    b.rect(x - width / 2, y - height, width, height);
+    b.fill({0, 0, 0, 0.6});
+    fraction = clamp01(fraction);
+    if (fraction > 0) {
+        b.rect(x - width / 2 + 2 * unit, y - height + 2 * unit, (width - 4 * unit) * fraction, height - 4 * unit);
+        b.fill(solid(fraction > 0.3 ? kHealthGood : kHealthLow));
+    }
+}
+
+std::string wholeNumber(double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f", std::fmax(0.0, value));
+    return text;
+}
+
 // What lies behind the plug-in's drawing when no page covers the screen: a
-// plain landscape, the ped the player targets (a silhouette behind a
-// reticle) and the weapon wheel while it is open. The game draws these; the
-// picture only hints at them.
+// plain landscape; the player (labelled, on the horse while mounted, behind
+// a wall in cover, leaning while sprinting, lying down when fallen); the
+// opponent with its health; the ped the player targets (a silhouette behind
+// a reticle, labelled when she is the vendor); and the weapon wheel while it
+// is open. The game draws these; the picture only hints at them.
 void addGameWorld(Builder& b, const World& world, double width, double height) {
     auto shade = [](Colour c, double by) { return SceneColour{c.red / 255 * by, c.green / 255 * by, c.blue / 255 * by, 1}; };
     b.rect(0, 0, width, height);
@@ -536,13 +661,37 @@ void addGameWorld(Builder& b, const World& world, double width, double height) {
                     {kHorizonAt, shade(kGround, 1.0)},
                     {1.0, shade(kGround, 0.6)}});
 
-    double cx = width / 2, cy = height / 2, unit = height / kReferenceHeight;
+    double cx = width / 2, cy = height / 2, unit = height / kReferenceHeight, feet = kFeetAt * height;
+    double tall = kFigureHeight * unit;
+
+    // The opponent the player's landed hits go to.
+    double ox = kOpponentAt * width;
+    bool opponentDown = world.opponentDownUntil != 0;
+    addFigure(b, ox, feet, unit, solid(kOpponentColour), 0, opponentDown);
+    double opponentTop = opponentDown ? feet - kFigureBodyWidth * unit * 1.5 : feet - tall - 16 * unit;
+    addHealthBar(b, ox, opponentTop, unit, world.opponentHealth / kOpponentMaxHealth);
+    addLabel(b, "Opponent " + wholeNumber(world.opponentHealth), ox, opponentTop - 24 * unit, unit);
+
+    // The player, and the horse.
+    double px = kPlayerAt * width;
+    bool playerDown = world.playerDownUntil != 0, horseDown = world.horseDownUntil != 0;
+    const WorldPed* horse = findPed(world, world.playerHorse);
+    double raise = 0;
+    if (horse && (world.mounted || horseDown)) {
+        addHorse(b, px, feet, unit, horseDown);
+        if (world.mounted) raise = 110 * unit;  // sits on its back
+    }
+    double lean = world.sprinting && !world.mounted ? 0.3 : 0;
+    addFigure(b, px, feet - raise, unit, solid(kPlayerColour), lean, playerDown);
+    if (world.inCover && !playerDown) addCoverWall(b, px + 60 * unit, feet, unit);
+    double playerTop = playerDown ? feet - kFigureBodyWidth * unit * 1.5 : feet - raise - tall - 16 * unit;
+    addLabel(b, playerDown ? "You (fallen)" : "You", px, playerTop, unit);
+
     if (world.targetPed != 0) {
-        b.arc(cx + 160 * unit, cy - 150 * unit, 34 * unit, 0, 2 * kPi);
-        b.fill(shade(kSilhouette, 1.0));
-        b.roundedRect(cx + 110 * unit, cy - 110 * unit, 100 * unit, 260 * unit, 30 * unit);
-        b.fill(shade(kSilhouette, 1.0));
-        b.arc(cx, cy, 4 * unit, 0, 2 * kPi);
+        double vx = kVendorAt * width;
+        addFigure(b, vx, feet, unit, shade(kSilhouette, 1.0), 0, false);
+        if (world.targetPed == findVendorPed(world)) addLabel(b, "Madam Nazar, the vendor", vx, feet - tall - 16 * unit, unit);
+        b.arc(vx, feet - tall * 0.6, 4 * unit, 0, 2 * kPi);
         b.fill({1, 1, 1, 0.9});
     }
     if (world.wheelOpen) {
@@ -739,6 +888,18 @@ std::string sceneToJson(const Scene& scene) {
         if (i) out += ',';
         appendPrimitive(out, scene.items[i]);
     }
+    out += "],\"prompts\":[";
+    for (size_t i = 0; i < scene.prompts.size(); ++i) {
+        const ScenePromptBox& box = scene.prompts[i];
+        out += i ? ",{\"control\":" : "{\"control\":";
+        appendString(out, box.control);
+        for (const auto& field : {std::make_pair(",\"x\":", box.x), std::make_pair(",\"y\":", box.y),
+                                  std::make_pair(",\"width\":", box.width), std::make_pair(",\"height\":", box.height)}) {
+            out += field.first;
+            appendNumber(out, field.second);
+        }
+        out += '}';
+    }
     out += "]}";
     return out;
 }
@@ -753,6 +914,10 @@ std::string controlKeysJson() {
         appendString(out, entry.glyph);
         out += ",\"key\":";
         appendString(out, entry.domKey);
+        out += ",\"pad\":";
+        appendNumber(out, entry.padButton);
+        out += ",\"padGlyph\":";
+        appendString(out, entry.padGlyph);
         out += '}';
     }
     return out + "]";

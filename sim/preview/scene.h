@@ -70,10 +70,18 @@ struct ScenePrimitive {
     double rotation = 0;                // Transform, radians, clockwise on the screen
 };
 
+// Where a prompt of the prompt bar lies (its key and label), in pixels: a
+// click or tap there is a press of its control.
+struct ScenePromptBox {
+    const char* control;  // kControlKeys' name
+    double x, y, width, height;
+};
+
 // One frame's picture, rebuilt for every frame.
 struct Scene {
     int width = 0, height = 0;  // pixels
     std::vector<ScenePrimitive> items;
+    std::vector<ScenePromptBox> prompts;  // the prompt bar, right to left
 };
 
 // What the world's last frame looks like at width x height pixels: the game
@@ -90,6 +98,7 @@ Scene buildScene(const World& world, int width, int height);
 // [red, green, blue, alpha], 0..1; a gradient is
 // {"x0", "y0", "x1", "y1", "stops": [[offset, red, green, blue, alpha], ...]};
 // the face is "title" or "body". Numbers carry four decimals at most.
+// "prompts" lists the prompt bar's boxes: {control, x, y, width, height}.
 std::string sceneToJson(const Scene& scene);
 
 // The JSON of one number (not a number: 0) and of one string, appended to

@@ -46,6 +46,7 @@ constexpr int kSavedValueCount = 44;       // "Cards.dat": 40 tiers, then 4 slot
 constexpr int kSavedTierCount = 40;
 constexpr int kLoadoutSlotCount = 4;
 constexpr float kMultiplierTolerance = 1e-4f;
+constexpr float kValueTolerance = 0.01f;  // "expect value": health and the like
 constexpr const char* kSaveFileName = "Cards.dat";
 constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";
 constexpr const char* kSummaryFileName = "summary.txt";
@@ -181,8 +182,8 @@ constexpr SetProperty kSetProperties[] = {
      [](World& w, const ScenarioAction& a) { findPed(w, w.playerPed)->stamina = a.x; }},
     {"deadeye-meter", PropertyValue::Number, [](World& w, const ScenarioAction& a) { w.deadEye = a.x; }},
     {"group", PropertyValue::Count, [](World& w, const ScenarioAction& a) { w.groupMembers = a.value; }},
-    {"cover", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.inCover = a.flag; }},
-    {"sprinting", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.sprinting = a.flag; }},
+    {"cover", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { setInCover(w, a.flag); }},
+    {"sprinting", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { setSprinting(w, a.flag); }},
     {"running", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.running = a.flag; }},
     {"ped-condition", PropertyValue::OnOff, [](World& w, const ScenarioAction& a) { w.pedCondition = a.flag; }},
     {"player-condition", PropertyValue::OnOff,
@@ -206,6 +207,37 @@ bool parseNone(const Words& args, ScenarioAction&) { return args.empty(); }
 
 bool parseOneCount(const Words& args, ScenarioAction& action) {
     return args.size() == 1 && parseCount(args[0], action.value);
+}
+
+// The world's values that "expect value" reads.
+struct ValueReading {
+    const char* name;
+    float (*read)(const World& world);
+};
+
+float healthOf(const World& w, int32_t handle) {
+    const WorldPed* ped = findPed(w, handle);
+    return ped ? ped->health : 0.0f;
+}
+
+float staminaOf(const World& w, int32_t handle) {
+    const WorldPed* ped = findPed(w, handle);
+    return ped ? ped->stamina : 0.0f;
+}
+
+constexpr ValueReading kValueReadings[] = {
+    {"health", [](const World& w) { return healthOf(w, w.playerPed); }},
+    {"stamina", [](const World& w) { return staminaOf(w, w.playerPed); }},
+    {"deadeye", [](const World& w) { return w.deadEye; }},
+    {"horse-health", [](const World& w) { return healthOf(w, w.playerHorse); }},
+    {"horse-stamina", [](const World& w) { return staminaOf(w, w.playerHorse); }},
+    {"opponent", [](const World& w) { return w.opponentHealth; }},
+};
+
+const ValueReading* findValue(const std::string& name) {
+    for (const ValueReading& reading : kValueReadings)
+        if (name == reading.name) return &reading;
+    return nullptr;
 }
 
 // [SECTION] Running: frames
@@ -395,17 +427,23 @@ bool runTarget(Run& run, const ScenarioAction& a) {
 }
 
 bool runDeadEye(Run& run, const ScenarioAction& a) {
-    run.world.deadEyeActive = a.flag;
+    setDeadEyeActive(run.world, a.flag);
     return true;
 }
 
 bool runHit(Run& run, const ScenarioAction& a) {
-    hitPlayer(run.world, a.value);
+    if (a.subject == "horse") hitHorse(run.world, a.value);
+    else hitPlayer(run.world, a.value);
     return true;
 }
 
+bool runLandHit(Run& run, const ScenarioAction& a) {
+    landHit(run.world, a.value);
+    return runFrame(run, a);
+}
+
 bool runMount(Run& run, const ScenarioAction& a) {
-    run.world.mounted = a.flag;
+    setMounted(run.world, a.flag);
     return true;
 }
 
@@ -494,6 +532,22 @@ bool expectText(Run& run, const ScenarioAction& a) {
     return true;
 }
 
+bool expectValue(Run& run, const ScenarioAction& a) {
+    float value = findValue(a.subject)->read(run.world);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s is %.2f, expected %.2f", a.subject.c_str(), value, a.x);
+    if (std::fabs(value - a.x) > kValueTolerance) fail(run, a, text);
+    return true;
+}
+
+bool expectLog(Run& run, const ScenarioAction& a) {
+    bool found = false;
+    for (const WorldLogLine& line : run.world.log)
+        if (line.text.find(a.texts[0]) != std::string::npos) found = true;
+    if (!found) fail(run, a, "no line of the log holds \"" + a.texts[0] + "\"");
+    return true;
+}
+
 bool expectSound(Run& run, const ScenarioAction& a) {
     bool found = false;
     for (const std::string& sound : run.world.sounds)
@@ -551,10 +605,18 @@ constexpr ActionSyntax kActionSyntax[] = {
      }, runTarget},
     {"deadeye", "deadeye on|off", ActionKind::DeadEye,
      [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }, runDeadEye},
-    {"hit", "hit player [<damage>]", ActionKind::Hit,
+    {"land-hit", "land-hit [<damage>] (a hit on the opponent: the damage times the dealt multiplier)",
+     ActionKind::LandHit,
      [](const Words& args, ScenarioAction& a) {
-         a.value = kDefaultHitDamage;
-         return (args.size() == 1 || args.size() == 2) && args[0] == "player" &&
+         a.value = kDefaultLandedDamage;
+         return args.empty() || (args.size() == 1 && parseCount(args[0], a.value));
+     }, runLandHit},
+    {"hit", "hit player|horse [<damage>] (a hit on the player costs the damage times the taken multiplier)",
+     ActionKind::Hit,
+     [](const Words& args, ScenarioAction& a) {
+         a.subject = args.empty() ? "" : args[0];
+         a.value = a.subject == "horse" ? kDefaultHorseHitDamage : kDefaultHitDamage;
+         return (args.size() == 1 || args.size() == 2) && (a.subject == "player" || a.subject == "horse") &&
                 (args.size() == 1 || parseCount(args[1], a.value));
      }, runHit},
     {"mount", "mount", ActionKind::Mount,
@@ -648,6 +710,17 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.texts = args;
          return args.size() == 1;
      }, expectSound},
+    {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>",
+     ActionKind::ExpectValue,
+     [](const Words& args, ScenarioAction& a) {
+         a.subject = args.empty() ? "" : args[0];
+         return args.size() == 2 && findValue(a.subject) && parseFloat(args[1], a.x);
+     }, expectValue},
+    {"log", "expect log \"<text that a line of the log holds>\"", ActionKind::ExpectLog,
+     [](const Words& args, ScenarioAction& a) {
+         a.texts = args;
+         return args.size() == 1;
+     }, expectLog},
 };
 
 // The table row of an action.

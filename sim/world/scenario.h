@@ -50,13 +50,14 @@ enum class ActionKind {
     Press,           // press <control>... (left, right, up, down stand for the front-end arrows)
     Complete,        // complete "<label>"...
     Shoot,           // shoot
+    LandHit,         // land-hit [<damage>]: a hit on the opponent, then one frame
     // The world.
     Money,           // money <cents> | money $<dollars>
     PlacePlayer,     // place player <x> <y> <z> | place player at vendor|camp
     MovePlayer,      // move player <dx> <dy> <dz>
     Target,          // target vendor|nothing
     DeadEye,         // deadeye on|off
-    Hit,             // hit player [<damage>]
+    Hit,             // hit player|horse [<damage>]
     Mount,           // mount | dismount
     Wheel,           // wheel open|close
     Set,             // set <property> <value> (see kSetProperties in scenario.cpp)
@@ -72,6 +73,8 @@ enum class ActionKind {
     ExpectPrompt,    // expect prompt "<label>" shown|enabled|disabled|hidden
     ExpectText,      // expect text "<text>" [absent]
     ExpectSound,     // expect sound "<sound>"
+    ExpectValue,     // expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>
+    ExpectLog,       // expect log "<text>": a line of the world's log holds the text
 };
 
 struct ScenarioAction {

@@ -139,6 +139,113 @@ void placeAt(float& x, float& y, float& z, const Call& call, int first) {
     z = call.f(first + 2);
 }
 
+// [SECTION] The log
+
+constexpr const char* kWorldValueNames[] = {
+    "health", "stamina", "Dead Eye", "horse health", "horse stamina", "damage dealt", "damage taken",
+};
+static_assert(std::size(kWorldValueNames) == static_cast<size_t>(WorldValue::Count), "a name for every value");
+
+constexpr const char* kDefaultEffectCause = "Card effect";
+constexpr float kLoggedChange = 1e-3f;  // smaller changes of a multiplier are not logged
+
+// A value as the log shows it: whole numbers without decimals ("91"), else one ("90.5").
+std::string amountText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    std::string out = text;
+    if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+    return out == "-0" ? "0" : out;
+}
+
+std::string multiplierText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
+const std::string& effectCause(const World& world, WorldValue value) {
+    static const std::string fallback = kDefaultEffectCause;
+    const std::string& cause = world.effectCauses[static_cast<int>(value)];
+    return cause.empty() ? fallback : cause;
+}
+
+// "Kick In The Butt: Dead Eye +5 (50 → 55)", when the plug-in changed a value.
+void logEffect(World& world, WorldValue value, float before, float after) {
+    if (std::fabs(after - before) < kLoggedChange) return;
+    std::string sign = after > before ? "+" : "\xE2\x88\x92";  // − for a loss
+    logLine(world,
+            effectCause(world, value) + ": " + worldValueName(value) + " " + sign + amountText(std::fabs(after - before)) +
+                " (" + amountText(before) + " \xE2\x86\x92 " + amountText(after) + ")",
+            true);
+}
+
+// A multiplier the plug-in set, logged once it differs from the one logged last.
+void logMultiplier(World& world, WorldValue value, float& logged, float now) {
+    if (std::fabs(now - logged) < kLoggedChange) return;
+    logLine(world, effectCause(world, value) + ": " + worldValueName(value) + " \xC3\x97" + multiplierText(logged) +
+                       " \xE2\x86\x92 " + multiplierText(now),
+            true);
+    logged = now;
+}
+
+// [SECTION] Falling and standing up
+
+bool isDown(int32_t downUntil) { return downUntil != 0; }
+
+// Down until kDownTimeMs from now (never 0, which means up).
+int32_t downUntilFromNow(const World& world) {
+    int32_t until = world.gameTime + kDownTimeMs;
+    return until == 0 ? 1 : until;
+}
+
+void playerFalls(World& world) {
+    world.playerDownUntil = downUntilFromNow(world);
+    world.mounted = world.deadEyeActive = world.inCover = world.sprinting = false;
+    logLine(world, "You fell: you stand up again in " + std::to_string(kDownTimeMs / 1000) + " s");
+}
+
+void horseFalls(World& world) {
+    world.horseDownUntil = downUntilFromNow(world);
+    bool thrown = world.mounted;
+    world.mounted = false;
+    logLine(world, std::string("The horse fell") + (thrown ? " and threw you off" : "") + ": it is back in " +
+                       std::to_string(kDownTimeMs / 1000) + " s");
+}
+
+// Health of a ped after the plug-in or a hit changed it: the player or the
+// horse falls at 0.
+void pedHealthChanged(World& world, int32_t handle) {
+    const WorldPed* ped = findPed(world, handle);
+    if (!ped || ped->health > 0.0f) return;
+    if (handle == world.playerPed && !isDown(world.playerDownUntil)) playerFalls(world);
+    if (handle == world.playerHorse && !isDown(world.horseDownUntil)) horseFalls(world);
+}
+
+bool pedIsDown(const World& world, int32_t handle) {
+    return (handle == world.playerPed && isDown(world.playerDownUntil)) ||
+           (handle == world.playerHorse && isDown(world.horseDownUntil));
+}
+
+// Who stands up again once their time is up.
+void standUpWhenDue(World& world) {
+    if (isDown(world.playerDownUntil) && world.gameTime >= world.playerDownUntil) {
+        world.playerDownUntil = 0;
+        if (WorldPed* player = findPed(world, world.playerPed)) player->health = kPlayerMaxHealth;
+        logLine(world, "You stand up again: health " + amountText(kPlayerMaxHealth));
+    }
+    if (isDown(world.horseDownUntil) && world.gameTime >= world.horseDownUntil) {
+        world.horseDownUntil = 0;
+        if (WorldPed* horse = findPed(world, world.playerHorse)) horse->health = kHorseMaxHealth;
+        logLine(world, "The horse is back: horse health " + amountText(kHorseMaxHealth));
+    }
+    if (isDown(world.opponentDownUntil) && world.gameTime >= world.opponentDownUntil) {
+        world.opponentDownUntil = 0;
+        world.opponentHealth = kOpponentMaxHealth;
+        logLine(world, "A new opponent steps up: health " + amountText(kOpponentMaxHealth));
+    }
+}
+
 // [SECTION] Native models
 
 using Model = Result (*)(World&, const Call&);
@@ -477,10 +584,16 @@ constexpr NativeModel kNativeModels[] = {
     {h::setDeadEyeModeName, 2, kIgnored},
     {h::setDeadEyeModeValue, 2, kIgnored},
     // A negative amount heals.
+    // A fallen ped takes no damage and no healing.
     {h::damagePed, 5,
      [](World& w, const Call& c) {
-         if (WorldPed* ped = findPed(w, c.i(0)))
-             ped->health = clampTo(ped->health - static_cast<float>(c.i(1)), 0.0f, kPlayerMaxHealth);
+         WorldPed* ped = findPed(w, c.i(0));
+         if (!ped || pedIsDown(w, c.i(0))) return kNone;
+         float before = ped->health;
+         ped->health = clampTo(ped->health - static_cast<float>(c.i(1)), 0.0f, kPlayerMaxHealth);
+         if (c.i(0) == w.playerPed) logEffect(w, WorldValue::Health, before, ped->health);
+         if (c.i(0) == w.playerHorse) logEffect(w, WorldValue::HorseHealth, before, ped->health);
+         pedHealthChanged(w, c.i(0));
          return kNone;
      }},
     {h::capPedMoveRate, 2, kIgnored},
@@ -540,7 +653,9 @@ constexpr NativeModel kNativeModels[] = {
      }},
     {h::addDeadEye, 5,
      [](World& w, const Call& c) {
+         float before = w.deadEye;
          w.deadEye = clampTo(w.deadEye + c.f(1), 0.0f, kMaxDeadEye);
+         logEffect(w, WorldValue::DeadEye, before, w.deadEye);
          return kNone;
      }},
     {h::native4859F1FC, 2,
@@ -548,7 +663,12 @@ constexpr NativeModel kNativeModels[] = {
     // A negative amount restores.
     {h::changePedStamina, 2,
      [](World& w, const Call& c) {
-         if (WorldPed* ped = findPed(w, c.i(0))) ped->stamina = clampTo(ped->stamina - c.f(1), 0.0f, kMaxStamina);
+         WorldPed* ped = findPed(w, c.i(0));
+         if (!ped || pedIsDown(w, c.i(0))) return kNone;
+         float before = ped->stamina;
+         ped->stamina = clampTo(ped->stamina - c.f(1), 0.0f, kMaxStamina);
+         if (c.i(0) == w.playerPed) logEffect(w, WorldValue::Stamina, before, ped->stamina);
+         if (c.i(0) == w.playerHorse) logEffect(w, WorldValue::HorseStamina, before, ped->stamina);
          return kNone;
      }},
     {h::native535ED460, 2, kIgnored},
@@ -617,7 +737,11 @@ void attachWorld(World& world, Host& host) {
 }
 
 void beginWorldFrame(World& world, int frame) {
+    // What the plug-in left set in the frame before, as the game keeps it.
+    logMultiplier(world, WorldValue::DealtMultiplier, world.loggedDealt, world.dealtMultiplier);
+    logMultiplier(world, WorldValue::TakenMultiplier, world.loggedTaken, world.takenMultiplier);
     if (world.frame >= 0) world.gameTime += world.frameStepMs;
+    standUpWhenDue(world);
     world.frame = frame;
     world.pressed.swap(world.nextPressed);
     world.nextPressed.clear();
@@ -654,9 +778,102 @@ int32_t findVendorPed(const World& world) {
 }
 
 void hitPlayer(World& world, int32_t damage) {
+    WorldPed* player = findPed(world, world.playerPed);
+    if (!player) return;
+    if (isDown(world.playerDownUntil)) {
+        logLine(world, "No hit: you are down");
+        return;
+    }
     world.damageRecord = true;
-    if (WorldPed* player = findPed(world, world.playerPed))
-        player->health = std::max(0.0f, player->health - static_cast<float>(damage));
+    float before = player->health;
+    player->health = std::max(0.0f, player->health - static_cast<float>(damage) * world.takenMultiplier);
+    logLine(world, "Hit taken: health " + amountText(before) + " \xE2\x86\x92 " + amountText(player->health) +
+                       " (damage taken \xC3\x97" + multiplierText(world.takenMultiplier) + ")");
+    pedHealthChanged(world, world.playerPed);
+}
+
+void landHit(World& world, int32_t damage) {
+    if (isDown(world.playerDownUntil)) {
+        logLine(world, "No shot: you are down");
+        return;
+    }
+    world.nextShooting = true;
+    if (isDown(world.opponentDownUntil)) {
+        logLine(world, "Shot: the opponent is already down");
+        return;
+    }
+    float before = world.opponentHealth;
+    world.opponentHealth = std::max(0.0f, before - static_cast<float>(damage) * world.dealtMultiplier);
+    logLine(world, "Hit landed: opponent " + amountText(before) + " \xE2\x86\x92 " + amountText(world.opponentHealth) +
+                       " (damage dealt \xC3\x97" + multiplierText(world.dealtMultiplier) + ")");
+    if (world.opponentHealth <= 0.0f) {
+        world.opponentDownUntil = downUntilFromNow(world);
+        logLine(world, "The opponent is down: another steps up in " + std::to_string(kDownTimeMs / 1000) + " s");
+    }
+}
+
+void hitHorse(World& world, int32_t damage) {
+    WorldPed* horse = findPed(world, world.playerHorse);
+    if (!horse) return;
+    if (isDown(world.horseDownUntil)) {
+        logLine(world, "No hit: the horse is down");
+        return;
+    }
+    float before = horse->health;
+    horse->health = std::max(0.0f, before - static_cast<float>(damage));
+    logLine(world, "Horse hit: horse health " + amountText(before) + " \xE2\x86\x92 " + amountText(horse->health));
+    pedHealthChanged(world, world.playerHorse);
+}
+
+namespace {
+
+// Switches a state of the player, unless the player is down (or, to mount,
+// the horse is); logs what happened.
+void switchState(World& world, bool& state, bool on, const char* onText, const char* offText) {
+    if (state == on) return;
+    if (isDown(world.playerDownUntil)) {
+        logLine(world, "You are down: wait until you stand up");
+        return;
+    }
+    state = on;
+    logLine(world, on ? onText : offText);
+}
+
+}  // namespace
+
+void setMounted(World& world, bool mounted) {
+    if (mounted && isDown(world.horseDownUntil)) {
+        logLine(world, "The horse is down: wait until it is back");
+        return;
+    }
+    switchState(world, world.mounted, mounted, "Mounted the horse", "Dismounted");
+}
+
+void setDeadEyeActive(World& world, bool active) {
+    switchState(world, world.deadEyeActive, active, "Dead Eye on", "Dead Eye off");
+}
+
+void setInCover(World& world, bool inCover) {
+    switchState(world, world.inCover, inCover, "Took cover", "Left cover");
+}
+
+void setSprinting(World& world, bool sprinting) {
+    switchState(world, world.sprinting, sprinting, "Sprinting", "Stopped sprinting");
+}
+
+void logLine(World& world, const std::string& text, bool effect) {
+    WorldLogLine line;
+    line.frame = world.frame;
+    line.effect = effect;
+    line.text = text;
+    world.log.insert(world.log.begin(), std::move(line));
+    ++world.logged;
+    if (world.log.size() > kWorldLogLines) world.log.resize(kWorldLogLines);
+}
+
+const char* worldValueName(WorldValue value) {
+    int index = static_cast<int>(value);
+    return index >= 0 && index < static_cast<int>(WorldValue::Count) ? kWorldValueNames[index] : "";
 }
 
 bool placePlayerBesideVendor(World& world) {

@@ -23,7 +23,11 @@
 //     every frame), joined to groups;
 //   - controls pressed for one frame, the weapon wheel held open, targeting;
 //   - peds, prop sets and blips with handles;
-//   - hits that set the player's damage record until it is cleared;
+//   - hits that set the player's damage record until it is cleared and take
+//     health as the taken multiplier says; hits the player lands on an
+//     opponent, as the dealt multiplier says; hits on the horse; falling at
+//     0 health and standing up again (see the Events section);
+//   - a log of the events and of each change the plug-in made to a value;
 //   - sinks that keep what the plug-in set: the two damage multipliers, ped
 //     scenarios, sounds, and the sprites and texts drawn in the frame.
 //     Switches, per-player values, the Dead Eye mode and HUD calls are
@@ -71,13 +75,30 @@ constexpr float kPlayerMaxHealth = 100.0f;   // health reading of a healthy play
 constexpr float kMaxStamina = 100.0f;        // stamina reading when rested
 constexpr float kMaxDeadEye = 100.0f;        // a full Dead Eye meter
 constexpr float kHorseMaxHealth = 100.0f;
-constexpr int32_t kDefaultHitDamage = 10;    // health a hit takes unless the scenario says otherwise
+constexpr int32_t kDefaultHitDamage = 10;    // base damage of a hit on the player, before the taken multiplier
+constexpr int32_t kDefaultLandedDamage = 20; // base damage of a hit the player lands, before the dealt multiplier
+constexpr int32_t kDefaultHorseHitDamage = 20;  // health a hit on the horse takes
+constexpr float kOpponentMaxHealth = 100.0f; // health of the opponent the player fights
+constexpr int32_t kDownTimeMs = 3000;        // game ms a fallen player, horse or opponent stays down
+constexpr size_t kWorldLogLines = 20;        // lines the log of what happened keeps
 constexpr float kBesideVendor = 1.5f;        // units between the vendor and a player standing beside her
 
 // The vendor's model, whose peds "target vendor" looks for.
 constexpr const char* kVendorModelName = "CS_MP_TRAVELLINGSALESWOMAN";
 
 // [SECTION] Types
+
+// The values of the world that the plug-in changes, as the log names them.
+enum class WorldValue : int32_t {
+    Health, Stamina, DeadEye, HorseHealth, HorseStamina, DealtMultiplier, TakenMultiplier, Count
+};
+
+// One line of the log: what happened, in the frame it happened before or in.
+struct WorldLogLine {
+    int frame = 0;
+    bool effect = false;  // a change the plug-in made (else an event of the world)
+    std::string text;     // UTF-8
+};
 
 enum class PromptMode : int32_t { None = 0, A = 1, B = 2 };
 
@@ -174,8 +195,17 @@ struct World {
     WorldWeapon weaponSlots[2];
     int32_t targetPed = 0;           // the ped the player targets, 0 none
     bool wheelOpen = false;          // the weapon wheel is held open
+    bool padGlyphs = false;          // the player last used a gamepad: prompts show its buttons
     bool damageRecord = false;       // hit since the record was last cleared
     int32_t damageDetail = 0;        // what the damage query writes while hit
+    // The opponent the player fights ("land a hit"): not a ped the plug-in
+    // sees, only its health and when it is down.
+    float opponentHealth = kOpponentMaxHealth;
+    // Game time until which the player, the horse or the opponent lies
+    // fallen (health 0), 0 while up. They come back with full health.
+    int32_t playerDownUntil = 0;
+    int32_t horseDownUntil = 0;
+    int32_t opponentDownUntil = 0;
 
     // Input for the next frame, set by the scenario between frames.
     std::set<uint32_t> nextPressed;         // controls pressed in the next frame
@@ -219,6 +249,15 @@ struct World {
     bool promptsCompleteWhileDisabled = false;  // a prompt reports completion while disabled too
     bool wheelScreenWithoutControl = false;     // the wheel's screen is reported while its control is not held
 
+    // What just happened, newest first, at most kWorldLogLines: the events
+    // and every change the plug-in made to a value. `effectCauses` names the
+    // card behind a change of each value ("Card effect" when empty); the
+    // page sets it from the loadout.
+    std::vector<WorldLogLine> log;
+    int64_t logged = 0;  // lines ever logged: a change of it is a new line
+    std::string effectCauses[static_cast<int>(WorldValue::Count)];
+    float loggedDealt = 1.0f, loggedTaken = 1.0f;  // multipliers as last logged
+
     // Problems found, with their frame. Errors fail a scenario; notes are shown.
     std::vector<std::string> errors;
     std::vector<std::string> notes;
@@ -242,9 +281,28 @@ int32_t findVendorPed(const World& world);
 
 // [SECTION] Events: what the player's world does between two frames
 
+// Every event is logged. A fallen player (health 0) drops off the horse and
+// out of Dead Eye, takes no hits and no healing, and stands up kDownTimeMs
+// later with full health; the horse likewise (the player is thrown off); a
+// fallen opponent is replaced by a fresh one after the same time.
+
 // A hit on the player: the damage record that the plug-in reads, and the
-// health it takes.
+// health it takes: `damage` times the damage-taken multiplier the plug-in set.
 void hitPlayer(World& world, int32_t damage);
+// A hit the player lands on the opponent: the player shoots in the next
+// frame, and the opponent loses `damage` times the damage-dealt multiplier.
+void landHit(World& world, int32_t damage);
+// A hit on the player's horse: its health drops by `damage`.
+void hitHorse(World& world, int32_t damage);
+// The player's states that the events switch.
+void setMounted(World& world, bool mounted);
+void setDeadEyeActive(World& world, bool active);
+void setInCover(World& world, bool inCover);
+void setSprinting(World& world, bool sprinting);
+// Adds a line to the log (newest first, at most kWorldLogLines).
+void logLine(World& world, const std::string& text, bool effect = false);
+// The value's name in the log ("health", "Dead Eye", ...).
+const char* worldValueName(WorldValue value);
 // Places the player kBesideVendor east of the vendor; false while she does
 // not exist yet (her model loads during the first frames).
 bool placePlayerBesideVendor(World& world);

@@ -29,7 +29,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const url = require('node:url');
-const {kStartMoney, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser, sleep, state, waitForState} =
+const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser, sleep, state, waitForState} =
     require('./page_driver.js');
 
 // [SECTION] Constants
@@ -137,6 +137,10 @@ async function playThePage(browser, pageUrl, outDir) {
   const panelText = await page.$eval('[data-field="takenMultiplier"]', (cell) => cell.textContent);
   assert.equal(panelText, s.world.takenMultiplier.toFixed(2), 'the panel shows the multiplier');
   console.log(`ok  a hit: taken multiplier ${s.world.takenMultiplier}, health ${health} -> ${s.world.health}`);
+  const logLines = await page.$$eval('#log li', (items) => items.map((item) => item.textContent));
+  const logLine = logLines.find((line) => line.startsWith('Hit taken')) || logLines.join(' | ');
+  assert.match(logLine, /^Hit taken: health 100 \u2192 \d+(\.\d)? \(damage taken \u00d7\d\.\d\d\)$/, 'the log shows the hit');
+  console.log(`ok  the log: "${logLine}"`);
 
   // 4. Screenshots with the loadout open, at both sizes.
   await pressKeys(page, ['g']);
@@ -155,12 +159,16 @@ async function playThePage(browser, pageUrl, outDir) {
     console.log(`ok  screenshot ${file} (canvas ${Math.round(box.width)}x${Math.round(box.height)})`);
   }
 
-  // 5. "Start over", with files the save code may leave stored in the folder.
+  // 5. "Start over", once the page has asked, with files the save code may
+  // leave stored in the folder.
   await page.evaluate((names) => new Promise((resolve, reject) => {
     names.forEach((name) => FS.writeFile('/game/' + name, 'left over'));
     FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
   }), kLeftoverFiles);
+  const asked = [];
+  page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.accept(); });
   await Promise.all([page.waitForNavigation(), page.click('#start-over')]);
+  assert.equal(asked.length, 1, '"Start over" asked once');
   s = await afterLoad(page, 'the page after "Start over"');
   assert.ok(s.tiers.every((tier) => tier === 0), '"Start over" emptied the collection');
   assert.deepEqual(s.loadout, [0, 0, 0, 0]);
@@ -186,7 +194,13 @@ async function playThePage(browser, pageUrl, outDir) {
     console.log(`ok  ${say}: card ${card} ${kept ? 'and its price kept' : 'and its price both gone'}, $${s.money / 100}`);
   }
 
-  // 7. Two tabs: one plays.
+  await clickEveryPrompt(page);
+  await playWithAPad(page);
+  await playOnAPhone(page, outDir);
+
+  // Last, as it leaves this tab stopped: two tabs, one plays.
+  await page.reload();
+  await afterLoad(page, 'the page reloaded for two tabs');
   await playInTwoTabs(browser, pageUrl, page, outDir);
 
   assert.deepEqual(problems, [], 'the page raised errors or loaded something');
@@ -257,6 +271,118 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
   console.log(`ok  a fresh tab holds every card bought in either tab: owned ${owned(s)}, $${s.money / 100}`);
   assert.deepEqual(problems.concat(freshProblems), [], 'the other tabs raised errors or loaded something');
   await Promise.all([second.close(), fresh.close()]);
+}
+
+// [SECTION] Mouse, gamepad, phone
+
+async function promptsShown(page) { return page.evaluate(() => window.abilityCards.prompts()); }
+
+// 6. A click on each prompt presses its control, as its key does.
+async function clickEveryPrompt(page) {
+  let prompts = await promptsShown(page);
+  const vendor = prompts.find((p) => p.control === 'INPUT_SHOP_SELL');
+  assert.ok(vendor, 'the vendor prompt is shown');
+  await page.evaluate(() => window.abilityCards.pressed());
+  await page.mouse.click(vendor.x, vendor.y);
+  await waitForState(page, 'a click on "Ability Cards" opens the loadout', (s) => s.page === 'ABILITY LOADOUT');
+  prompts = await promptsShown(page);
+  assert.ok(prompts.length >= 2, 'the loadout shows its prompts');
+  for (const prompt of prompts) {
+    await page.evaluate(() => window.abilityCards.pressed());
+    await page.mouse.click(prompt.x, prompt.y);
+    assert.deepEqual(await page.evaluate(() => window.abilityCards.pressed()), [prompt.control],
+                     `a click on the prompt of ${prompt.control} presses it`);
+    await sleep(300);
+    let s = await state(page);
+    if (s.page === '') await pressKeys(page, ['g']);
+    else if (s.page !== 'ABILITY LOADOUT') { await sleep(1100); await pressKeys(page, ['Escape']); }
+    await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
+  }
+  console.log(`ok  a click on each prompt presses its control (${prompts.map((p) => p.control).join(', ')})`);
+  await pressKeys(page, ['Escape']);
+  await waitForState(page, 'the menu closed', (s) => s.page === '');
+}
+
+// 7. A gamepad of the standard mapping, read through navigator.getGamepads.
+async function playWithAPad(page) {
+  await page.evaluate(() => {
+    const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+    window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons};
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  });
+  const press = async (button) => {
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = true; }, button);
+    await sleep(120);
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = false; }, button);
+    await sleep(120);
+  };
+  const kA = 0, kY = 3, kRight = 15;
+  await press(kY);
+  let s = await waitForState(page, 'Y at the vendor opens the loadout', (s) => s.page === 'ABILITY LOADOUT');
+  assert.equal(s.padGlyphs, true, 'the prompt bar shows the pad buttons');
+  await press(kA);
+  await waitForState(page, 'A opens the Dead Eye list', (s) => s.page === 'DEAD EYE ABILITIES');
+  await press(kRight);
+  await press(kA);
+  await waitForState(page, 'right and A buy "Focus Fire"', (s) => s.tiers[kFocusFire] === 1);
+  await press(kA);
+  await waitForState(page, 'A equips it', (s) => s.loadout[0] === kFocusFire);
+  console.log('ok  a gamepad opens the menu, buys and equips, and the prompts show its buttons');
+  await pressKeys(page, ['ArrowLeft']);
+  await waitForState(page, 'a key brings the key glyphs back', (s) => s.padGlyphs === false);
+  console.log('ok  a key press brings the key glyphs back');
+  await sleep(1100);
+  await pressKeys(page, ['Escape']);
+  await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
+  await pressKeys(page, ['Escape']);
+  await waitForState(page, 'the menu closed', (s) => s.page === '');
+}
+
+// 8. A phone, held upright: the header fits, no text is below 11 CSS px,
+// and the menu opens and buys by taps on the prompts and the on-screen pad.
+async function playOnAPhone(page, outDir) {
+  const phone = {width: 412, height: 915, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
+  await page.setViewport(phone);
+  await page.reload();
+  await page.evaluate(() => window.abilityCards.ready);
+  await waitForState(page, 'the page on a phone', (s) => s.frame >= 10);
+  const layout = await page.evaluate(() => {
+    const small = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const element = node.parentElement;
+      if (!node.textContent.trim() || element.closest('script, [hidden]') || !element.getClientRects().length) continue;
+      const size = parseFloat(getComputedStyle(element).fontSize);
+      if (size < 11) small.push(`${size}px "${node.textContent.trim().slice(0, 30)}"`);
+    }
+    const status = document.getElementById('status'), header = document.querySelector('header');
+    return {small, statusCut: status.scrollWidth > status.clientWidth + 1,
+            headerWide: header.scrollWidth > window.innerWidth,
+            touchPad: getComputedStyle(document.getElementById('touch-pad')).display};
+  });
+  assert.deepEqual(layout.small, [], 'no text below 11 CSS px');
+  assert.equal(layout.statusCut, false, 'the status line is whole');
+  assert.equal(layout.headerWide, false, 'the header fits');
+  assert.notEqual(layout.touchPad, 'none', 'the on-screen pad shows on a touch screen');
+  const tapPrompt = async (control) => {
+    const prompt = (await promptsShown(page)).find((p) => p.control === control);
+    assert.ok(prompt, `the prompt of ${control} is shown`);
+    await page.touchscreen.tap(prompt.x, prompt.y);
+    await sleep(200);
+  };
+  const before = await state(page);
+  await tapPrompt('INPUT_SHOP_SELL');
+  await waitForState(page, 'a tap on "Ability Cards" opens the loadout', (s) => s.page === 'ABILITY LOADOUT');
+  await page.tap('#touch-pad .pad-right');
+  await sleep(200);
+  await tapPrompt('INPUT_FRONTEND_ACCEPT');
+  await waitForState(page, 'a tap on Select opens the Recovery list', (s) => s.page === 'RECOVERY ABILITIES');
+  await tapPrompt('INPUT_FRONTEND_ACCEPT');
+  let s = await waitForState(page, 'a tap on the buy prompt buys the card', (s) => s.money < before.money);
+  console.log(`ok  on a phone, taps open the menu and buy: $${before.money / 100} -> $${s.money / 100}`);
+  const file = path.join(outDir, 'page-412x915.png');
+  await page.screenshot({path: file, fullPage: true});
+  console.log(`ok  screenshot ${file}`);
 }
 
 const [pagePath, outDir] = process.argv.slice(2);
