@@ -105,7 +105,10 @@ var acPage = {
   logged: -1,             // the world's lines logged, as last shown
   equippedChanges: -1,    // the count of changes of the equipped cards, as last shown
   canvas: null,
-  context: null
+  context: null,
+  canvasCssWidth: 0,      // the canvas's size on the screen, CSS pixels (watchCanvasSize)
+  canvasCssHeight: 0,
+  canvasSizeObserved: false
 };
 
 window.abilityCards = {
@@ -506,14 +509,32 @@ function updatePanel(at) {
 
 // The canvas's backing store follows its size on the screen, so the scene is
 // laid out for the pixels it lands on. True when the size changed.
+// Its size on the screen comes from a ResizeObserver: reading clientWidth in
+// a frame would make the browser lay the page out there and then (the
+// panel's texts changed in the frame before), a millisecond or more.
 function fitCanvas() {
   var canvas = acPage.canvas, ratio = window.devicePixelRatio || 1, least = acPage.facts.minSceneSide;
-  var width = Math.max(least, Math.round(canvas.clientWidth * ratio));
-  var height = Math.max(least, Math.round(canvas.clientHeight * ratio));
+  if (!acPage.canvasSizeObserved) watchCanvasSize();
+  var width = Math.max(least, Math.round(acPage.canvasCssWidth * ratio));
+  var height = Math.max(least, Math.round(acPage.canvasCssHeight * ratio));
   if (canvas.width === width && canvas.height === height) return false;
   canvas.width = width;  // which also clears it
   canvas.height = height;
   return true;
+}
+
+// Reads the canvas's size once, then follows it (where the browser has
+// ResizeObserver; elsewhere it is read every frame).
+function watchCanvasSize() {
+  var canvas = acPage.canvas;
+  acPage.canvasCssWidth = canvas.clientWidth;
+  acPage.canvasCssHeight = canvas.clientHeight;
+  if (typeof ResizeObserver === 'undefined') return;
+  acPage.canvasSizeObserved = true;
+  new ResizeObserver(function () {
+    acPage.canvasCssWidth = canvas.clientWidth;  // laid out already when the observer is called
+    acPage.canvasCssHeight = canvas.clientHeight;
+  }).observe(canvas);
 }
 
 // One session's frames: they stop with it, and never run beside a later one.
