@@ -1,8 +1,11 @@
 // Runs the page's canvas painter (web/paint_canvas.js) on scenes written by
-// the simulator, with a 2D context that records what it is asked to do, and
-// checks each scene was painted whole: every fill, stroke, clip and text of
-// the scene reaches the context in order, with the scene's texts and with
-// finite numbers only, and the context's saves and restores balance.
+// the simulator as the page receives them (scene.numbers, scene.texts and
+// scene.styles beside each scene.json: sceneToList's list and tables), with
+// a 2D context that records what it is asked to do, and checks each scene
+// was painted whole against its JSON: every fill, stroke, clip and text
+// reaches the context in order, with the scene's texts, colours and path
+// values (to a float's precision) and finite numbers only, the prompt boxes
+// arrive, and the context's saves and restores balance.
 //
 //   node tests/paint_canvas_check.js web/paint_canvas.js scene1.json ...
 //
@@ -41,7 +44,8 @@ function recordingContext(problems) {
       if (name in target) return target[name];
       return (...args) => {
         check(String(name), args);
-        log.push([String(name), ...args]);
+        // A fill or a text carries the fill style it was painted in.
+        log.push([String(name), ...args, ...(name === "fill" || name === "fillText" ? [target.fillStyle] : [])]);
         if (methods[name]) return methods[name](...args);
       };
     },
@@ -55,13 +59,36 @@ function recordingContext(problems) {
   return ctx;
 }
 
+function floats(file) {
+  const bytes = fs.readFileSync(file);
+  return new Float32Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+}
+
+const near = (a, b) => Math.abs(a - b) <= 1e-3 * Math.max(1, Math.abs(b));
+// Whether a colour style "rgba(r,g,b,a)" is the JSON colour [r, g, b, a] (0..1).
+function sameColour(style, c) {
+  const v = /^rgba\(([^,]+),([^,]+),([^,]+),([^)]+)\)$/.exec(style);
+  if (!v) return false;
+  return [0, 1, 2].every((k) => Math.abs(Number(v[k + 1]) - c[k] * 255) <= 1) && near(Number(v[4]), c[3]);
+}
+
 let failed = 0;
 for (const file of sceneFiles) {
   const scene = JSON.parse(fs.readFileSync(file, "utf8"));
+  const base = file.replace(/\.json$/, "");
+  const numbers = floats(base + ".numbers"), styles = floats(base + ".styles");
   const problems = [];
   const ctx = recordingContext(problems);
   try {
-    sandbox.paintScene(ctx, scene);
+    const tables = sandbox.paintSceneTables();
+    sandbox.paintSceneSetTexts(tables, fs.readFileSync(base + ".texts", "utf8"));
+    sandbox.paintSceneSetStyles(ctx, tables, styles, 0, styles.length);
+    sandbox.paintScene(ctx, numbers, 0, numbers.length, tables);
+    const boxes = sandbox.paintScenePrompts(numbers, 0, []);
+    if (boxes.length !== scene.prompts.length) problems.push(`${boxes.length} prompt boxes for ${scene.prompts.length}`);
+    for (let i = 0; i < Math.min(boxes.length, scene.prompts.length); i++)
+      for (const field of ["x", "y", "width", "height"])
+        if (!near(boxes[i][field], scene.prompts[i][field])) problems.push(`prompt ${i} ${field}: ${boxes[i][field]}`);
   } catch (error) {
     problems.push("threw " + error.stack);
   }
@@ -74,10 +101,24 @@ for (const file of sceneFiles) {
     const expected = item.kind === "text" ? "fillText" : item.kind;
     if (call !== expected) problems.push(`paint ${i}: ${call} for a ${item.kind}`);
     else if (item.kind === "text" && painted[i][1] !== item.text) problems.push(`text ${i}: "${painted[i][1]}" for "${item.text}"`);
+    const style = painted[i][painted[i].length - 1];
+    if ((item.kind === "fill" || item.kind === "text") && !item.gradient && !sameColour(style, item.colour))
+      problems.push(`paint ${i}: colour ${style} for ${JSON.stringify(item.colour)}`);
   }
-  const steps = ctx.log.filter((c) => ["moveTo", "lineTo", "bezierCurveTo", "arc", "closePath"].includes(c[0])).length;
-  const sceneSteps = scene.items.reduce((n, i) => n + (i.path ? i.path.length : 0), 0);
-  if (steps !== sceneSteps) problems.push(`${steps} path steps for the scene's ${sceneSteps}`);
+  // The path steps' values, in order, against the JSON's.
+  const stepCalls = {moveTo: "M", lineTo: "L", bezierCurveTo: "C", arc: "A", closePath: "Z"};
+  const steps = ctx.log.filter((c) => c[0] in stepCalls);
+  const sceneSteps = scene.items.flatMap((i) => i.path || []);
+  if (steps.length !== sceneSteps.length) problems.push(`${steps.length} path steps for the scene's ${sceneSteps.length}`);
+  for (let i = 0; i < Math.min(steps.length, sceneSteps.length); i++) {
+    const call = steps[i], step = sceneSteps[i];
+    const letter = call[0] === "arc" && call[6] ? "N" : stepCalls[call[0]];
+    const values = call.slice(1, 1 + step.length - 1);
+    if (letter !== step[0] || values.some((v, k) => !near(v, step[k + 1]))) {
+      problems.push(`step ${i}: ${JSON.stringify(call)} for ${JSON.stringify(step)}`);
+      break;
+    }
+  }
   if (ctx.depth !== 0) problems.push(`saves and restores do not balance (${ctx.depth})`);
   if (problems.length) {
     failed++;

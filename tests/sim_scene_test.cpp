@@ -1,7 +1,8 @@
-// The preview's scene and its two painters. Along the demo road, the canvas
-// painter's input (the scene as JSON) carries the primitives the cairo
-// painter paints, field by field to the ten-thousandth it writes numbers in, and the canvas painter paints each of them with
-// sound values; the scene measures texts as the fonts themselves do; and the
+// The preview's scene and its two painters. Along the demo road, the scene
+// as JSON carries the primitives the cairo painter paints, field by field to
+// the ten-thousandth it writes numbers in, and the canvas painter paints each
+// of them from the list the page hands it (sceneToList), with the JSON's
+// texts, paths and colours and sound values; the scene measures texts as the fonts themselves do; and the
 // prompt bar shows a glyph for every control the plug-in puts in it.
 #include <gtest/gtest.h>
 
@@ -219,8 +220,9 @@ TEST(SimSceneTest, AnUnknownTextureAndAGlintArriveWithTheirClipsAndTheirTextsEsc
     EXPECT_EQ(clips, 2);
 }
 
-// The page's canvas painter, run by Node on the demo's scenes with a
-// context that records what it is asked to do.
+// The page's canvas painter, run by Node on the demo's scenes (their lists
+// and tables, as the page hands them over) with a context that records what
+// it is asked to do.
 TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues) {
     if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
     const DemoFrames& demo = demoFrames();
@@ -228,8 +230,18 @@ TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues)
     fs::create_directories(dir);
     std::vector<std::string> files;
     for (size_t i = 0; i < demo.scenes.size(); ++i) {
+        // The scene to paint as the page receives it (its list and tables),
+        // and as JSON, what the check holds the paints against.
         fs::path file = dir / (demo.names[i] + ".json");
         std::ofstream(file) << sim::sceneToJson(demo.scenes[i]);
+        const sim::SceneList list = sim::sceneToList(demo.scenes[i]);
+        auto writeFloats = [&](const char* suffix, const std::vector<float>& floats) {
+            std::ofstream(dir / (demo.names[i] + suffix), std::ios::binary)
+                .write(reinterpret_cast<const char*>(floats.data()), static_cast<std::streamsize>(floats.size() * 4));
+        };
+        writeFloats(".numbers", list.numbers);
+        writeFloats(".styles", list.styles);
+        std::ofstream(dir / (demo.names[i] + ".texts"), std::ios::binary) << list.texts;
         files.push_back(file.string());
     }
     std::string command = "node " ABILITYCARDS_SOURCE_DIR "/tests/paint_canvas_check.js " ABILITYCARDS_SOURCE_DIR

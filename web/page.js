@@ -17,8 +17,14 @@
 // it has and stop, and the tab that takes over reads the folder again.
 //
 // What the page needs to know of the game's side (the folder, the controls,
-// their keys and uses, the world's events) comes from web_main.cpp
-// (ac_page_facts_json), read once at start.
+// their keys and uses, the world's events, the values read every frame)
+// comes from web_main.cpp (ac_page_facts_json), read once at start.
+//
+// A frame allocates nothing the page can avoid: the scene and the world's
+// values are read from the module's memory through its typed arrays
+// (ac_scene, ac_values), the panel's texts are made only for values that
+// changed, and the log and the equipped cards are read (as JSON) only after
+// a frame that changed them.
 //
 // Emscripten puts this file before its own code in the page's one script.
 //
@@ -41,7 +47,7 @@ var kTabChannel = 'abilityCards.tabs';          // BroadcastChannel between the 
 var kStopMessage = 'stop';                      // on it: "Play here" in another tab
 var kTakeAfterMs = 5000;  // "Play here" takes the lock anyway when the playing tab has not let go by then
 
-// The panel's rows: the world's values that the cards act on.
+// The panel's rows: the world's values that the cards act on (ac_values' names).
 var kPanelRows = [
   {field: 'money', label: 'Money', format: formatDollars},
   {field: 'health', label: 'Health', format: formatAmount},
@@ -68,7 +74,8 @@ function formatMultiplier(value) { return value.toFixed(2); }
 function formatYesNo(value) { return value ? 'yes' : 'no'; }
 
 var acPage = {
-  facts: null,            // ac_page_facts_json: {folder, minSceneSide, controls, uses, wheel, events}
+  facts: null,            // ac_page_facts_json: {folder, minSceneSide, values, controls, uses, wheel, events}
+  valueAt: {},            // a value's name -> its index in ac_values' array
   started: false,         // frames run and keys count
   active: false,          // this tab holds the play lock
   session: 0,             // counts the sessions this tab played; an older one's frames stop
@@ -83,19 +90,25 @@ var acPage = {
   storing: false,         // an IndexedDB store is under way
   storeAgain: false,      // and the folder changed since it began
   afterStore: [],         // what to call once the folder is stored
-  shownValues: {},        // field -> text the panel shows
-  panelCells: {},         // field -> the cell that shows it
-  lastScene: '',          // the scene's JSON as last painted
-  promptBoxes: [],        // the prompt bar's boxes in the last scene painted: {control, x, y, width, height}
-  page: '',               // the menu page shown in the last frame, '' none
+  shownValues: [],        // per panel row, the value it shows (NaN none yet)
+  panelCells: [],         // per panel row, the cell that shows it
+  sceneTables: null,      // the painter's tables (paintSceneTables), as the scene's last handed them over
+  textsVersion: -1,       // the versions of those tables
+  stylesVersion: -1,
+  textDecoder: null,      // decodes the texts table
+  promptBoxes: [],        // the prompt bar's boxes in the last scene painted: {control (index), x, y, width, height}
+  menuShown: false,       // a menu page was shown in the last frame
   padButtons: [],         // the gamepad's buttons as last read: pressed or not
   padWheel: false,        // the wheel is held on the pad
   pressed: [],            // controls pressed since abilityCards.pressed() was last called
   padGlyphs: false,       // the prompt bar shows the pad's buttons
   logged: -1,             // the world's lines logged, as last shown
-  equippedText: '',       // the equipped cards as last shown (JSON)
+  equippedChanges: -1,    // the count of changes of the equipped cards, as last shown
   canvas: null,
-  context: null
+  context: null,
+  canvasCssWidth: 0,      // the canvas's size on the screen, CSS pixels (watchCanvasSize)
+  canvasCssHeight: 0,
+  canvasSizeObserved: false
 };
 
 window.abilityCards = {
@@ -112,7 +125,7 @@ window.abilityCards = {
     var box = acPage.canvas.getBoundingClientRect();
     var sx = box.width / acPage.canvas.width, sy = box.height / acPage.canvas.height;
     return acPage.promptBoxes.map(function (p) {
-      return {control: p.control, x: box.left + (p.x + p.width / 2) * sx, y: box.top + (p.y + p.height / 2) * sy};
+      return {control: acPage.facts.controls[p.control].control, x: box.left + (p.x + p.width / 2) * sx, y: box.top + (p.y + p.height / 2) * sy};
     });
   },
   pressed: function () { var list = acPage.pressed; acPage.pressed = []; return list; },
@@ -363,7 +376,7 @@ function setUpPointer() {
     });
     if (!hit) return;
     e.preventDefault();
-    pressControl(hit.control);
+    pressControl(acPage.facts.controls[hit.control].control);
   });
   window.addEventListener('touchstart', function () { document.body.classList.add('touch'); }, {passive: true});
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
@@ -410,6 +423,7 @@ function pollGamepad() {
   for (var i = 0; i < pads.length && !pad; ++i) if (pads[i] && pads[i].mapping === 'standard') pad = pads[i];
   if (!pad) return;
   var facts = acPage.facts, was = acPage.padButtons;
+  // A pad reads as pressed or not, in an array kept from frame to frame.
   for (var b = 0; b < pad.buttons.length; ++b) {
     var down = !!pad.buttons[b].pressed;
     if (down && !was[b]) padButtonDown(facts, b);
@@ -420,10 +434,9 @@ function pollGamepad() {
 
 function padButtonDown(facts, button) {
   setPadGlyphs(true);
-  var controlOf = function (name) { return facts.controls.find(function (c) { return c.control === name; }); };
-  var shown = acPage.promptBoxes.find(function (p) { return controlOf(p.control).pad === button; });
-  if (shown) { pressControl(shown.control); return; }
-  if (button === facts.wheel.pad && !acPage.page) { acPage.padWheel = true; _ac_wheel(1); return; }
+  var shown = acPage.promptBoxes.find(function (p) { return facts.controls[p.control].pad === button; });
+  if (shown) { pressControl(facts.controls[shown.control].control); return; }
+  if (button === facts.wheel.pad && !acPage.menuShown) { acPage.padWheel = true; _ac_wheel(1); return; }
   var control = facts.controls.find(function (c) { return c.pad === button; });
   if (control) pressControl(control.control);
 }
@@ -432,6 +445,7 @@ function padButtonDown(facts, button) {
 
 function setUpPanel() {
   var panel = document.getElementById('panel');
+  acPage.facts.values.forEach(function (name, i) { acPage.valueAt[name] = i; });
   kPanelRows.forEach(function (row) {
     var tr = document.createElement('tr');
     var name = document.createElement('th'), value = document.createElement('td');
@@ -440,14 +454,16 @@ function setUpPanel() {
     tr.appendChild(name);
     tr.appendChild(value);
     panel.appendChild(tr);
-    acPage.panelCells[row.field] = value;
+    row.at = acPage.valueAt[row.field];
+    acPage.panelCells.push(value);
+    acPage.shownValues.push(NaN);
   });
 }
 
 // The log of what happened, newest first, when a line was added.
-function updateLog(state) {
-  if (state.logged === acPage.logged) return;
-  acPage.logged = state.logged;
+function updateLog(logged) {
+  if (logged === acPage.logged) return;
+  acPage.logged = logged;
   var list = document.getElementById('log');
   list.textContent = '';
   JSON.parse(UTF8ToString(_ac_log_json())).forEach(function (line) {
@@ -458,11 +474,11 @@ function updateLog(state) {
   });
 }
 
-// The equipped cards with their tiers and short texts.
-function updateEquipped(state) {
-  var text = JSON.stringify(state.equipped);
-  if (text === acPage.equippedText) return;
-  acPage.equippedText = text;
+// The equipped cards with their tiers and short texts, when they changed.
+function updateEquipped(changes) {
+  if (changes === acPage.equippedChanges) return;
+  acPage.equippedChanges = changes;
+  var state = window.abilityCards.state();
   var list = document.getElementById('equipped');
   list.textContent = '';
   if (!state.equipped.length) {
@@ -479,27 +495,46 @@ function updateEquipped(state) {
   });
 }
 
-function updatePanel(world) {
-  kPanelRows.forEach(function (row) {
-    var text = row.format(world[row.field]);
-    if (acPage.shownValues[row.field] === text) return;
-    acPage.shownValues[row.field] = text;
-    acPage.panelCells[row.field].textContent = text;
-  });
+// The panel's rows whose values changed, from ac_values' array at HEAPF64[at].
+function updatePanel(at) {
+  for (var i = 0; i < kPanelRows.length; ++i) {
+    var row = kPanelRows[i], value = HEAPF64[at + row.at];
+    if (acPage.shownValues[i] === value) continue;
+    acPage.shownValues[i] = value;
+    acPage.panelCells[i].textContent = row.format(value);
+  }
 }
 
 // [SECTION] Frames
 
 // The canvas's backing store follows its size on the screen, so the scene is
 // laid out for the pixels it lands on. True when the size changed.
+// Its size on the screen comes from a ResizeObserver: reading clientWidth in
+// a frame would make the browser lay the page out there and then (the
+// panel's texts changed in the frame before), a millisecond or more.
 function fitCanvas() {
   var canvas = acPage.canvas, ratio = window.devicePixelRatio || 1, least = acPage.facts.minSceneSide;
-  var width = Math.max(least, Math.round(canvas.clientWidth * ratio));
-  var height = Math.max(least, Math.round(canvas.clientHeight * ratio));
+  if (!acPage.canvasSizeObserved) watchCanvasSize();
+  var width = Math.max(least, Math.round(acPage.canvasCssWidth * ratio));
+  var height = Math.max(least, Math.round(acPage.canvasCssHeight * ratio));
   if (canvas.width === width && canvas.height === height) return false;
   canvas.width = width;  // which also clears it
   canvas.height = height;
   return true;
+}
+
+// Reads the canvas's size once, then follows it (where the browser has
+// ResizeObserver; elsewhere it is read every frame).
+function watchCanvasSize() {
+  var canvas = acPage.canvas;
+  acPage.canvasCssWidth = canvas.clientWidth;
+  acPage.canvasCssHeight = canvas.clientHeight;
+  if (typeof ResizeObserver === 'undefined') return;
+  acPage.canvasSizeObserved = true;
+  new ResizeObserver(function () {
+    acPage.canvasCssWidth = canvas.clientWidth;  // laid out already when the observer is called
+    acPage.canvasCssHeight = canvas.clientHeight;
+  }).observe(canvas);
 }
 
 // One session's frames: they stop with it, and never run beside a later one.
@@ -516,22 +551,15 @@ function runFrame(now, next) {
   pollGamepad();
   _ac_frame(elapsed);
   var resized = fitCanvas();
-  // A frame that looks as the last one did is not painted again.
-  var scene = UTF8ToString(_ac_scene_json(acPage.canvas.width, acPage.canvas.height));
-  if (resized || scene !== acPage.lastScene) {
-    var parsed = JSON.parse(scene);
-    paintScene(acPage.context, parsed);
-    acPage.promptBoxes = parsed.prompts || [];
-  }
-  acPage.lastScene = scene;
+  paintFrame(resized);
   var cost = performance.now() - costStart;
   if (acPage.frameCosts.length < kFrameCostsKept) acPage.frameCosts.push(cost);
 
-  var state = window.abilityCards.state();
-  acPage.page = state.page;
-  updatePanel(state.world);
-  updateLog(state);
-  updateEquipped(state);
+  var values = _ac_values() >> 3, valueAt = acPage.valueAt;
+  acPage.menuShown = HEAPF64[values + valueAt.menuShown] !== 0;
+  updatePanel(values);
+  updateLog(HEAPF64[values + valueAt.logged]);
+  updateEquipped(HEAPF64[values + valueAt.equippedChanges]);
   // A new "Cards.dat" and the money that goes with it, in one store.
   if (_ac_files_changed()) storeGameFolder(null);
   if (!acPage.firstFrameMs) {
@@ -541,10 +569,35 @@ function runFrame(now, next) {
     window.setTimeout(function () { paintSceneLoadFonts(acPage.context); }, 0);
   }
   settleReady();
-  var calls = acPage.afterFirstFrame;
-  acPage.afterFirstFrame = [];
-  calls.forEach(function (call) { call(); });
+  if (acPage.afterFirstFrame.length) {
+    var calls = acPage.afterFirstFrame;
+    acPage.afterFirstFrame = [];
+    calls.forEach(function (call) { call(); });
+  }
   window.requestAnimationFrame(next);
+}
+
+// Paints the last frame's scene, read in place from the module's memory
+// (ac_scene: where its list and tables lie, and whether they changed); a
+// frame that looks as the last one did is not painted again. The tables are
+// decoded only when they changed.
+function paintFrame(resized) {
+  var canvas = acPage.canvas, context = acPage.context, tables = acPage.sceneTables;
+  var h = _ac_scene(canvas.width, canvas.height) >> 2;
+  var changed = HEAP32[h], numbers = HEAP32[h + 1] >> 2, count = HEAP32[h + 2];
+  if (!changed && !resized) return;
+  if (HEAP32[h + 3] !== acPage.textsVersion) {
+    acPage.textsVersion = HEAP32[h + 3];
+    var texts = HEAP32[h + 4];
+    paintSceneSetTexts(tables, acPage.textDecoder.decode(HEAPU8.subarray(texts, texts + HEAP32[h + 5])));
+  }
+  if (HEAP32[h + 6] !== acPage.stylesVersion) {
+    acPage.stylesVersion = HEAP32[h + 6];
+    var styles = HEAP32[h + 7] >> 2;
+    paintSceneSetStyles(context, tables, HEAPF32, styles, styles + HEAP32[h + 8]);
+  }
+  paintScene(context, HEAPF32, numbers, numbers + count, tables);
+  paintScenePrompts(HEAPF32, numbers, acPage.promptBoxes);
 }
 
 // [SECTION] Start
@@ -560,6 +613,8 @@ function settleReady() {
 function setUpPage() {
   acPage.canvas = document.getElementById('screen');
   acPage.context = acPage.canvas.getContext('2d');
+  acPage.sceneTables = paintSceneTables();
+  acPage.textDecoder = new TextDecoder();
   setUpPanel();
   setUpInput(acPage.facts);
   listenToOtherTabs();
@@ -571,7 +626,7 @@ function startSession() {
   _ac_start(oldStoredMoney());
   acPage.session += 1;
   acPage.lastFrameTime = 0;
-  acPage.lastScene = '';
+  acPage.textsVersion = acPage.stylesVersion = -1;  // a new session's tables
   acPage.started = true;
   document.getElementById('status').textContent =
       'The real plug-in in a simulated world, beside Madam Nazar.';

@@ -1,116 +1,193 @@
-// The canvas painter: paints a frame's scene, as the simulator built it
-// (sceneToJson: {width, height, items}), onto a 2D context whose canvas is
-// scene.width x scene.height pixels. It decides nothing about the picture;
-// each primitive is one or two calls of the context, the same ones the cairo
-// painter makes. Texts use the browser's serif (bold, the title face) and
-// sans-serif (the body face), fitted to the width the scene measured.
+// The canvas painter: paints a frame's scene, as the simulator built it and
+// handed it over (sceneToList in sim/preview/scene.h: a list of 32-bit
+// floats, and tables of texts and styles the list names by index), onto a
+// 2D context whose canvas is the scene's width x height pixels. It decides
+// nothing about the picture; each primitive is one or two calls of the
+// context, the same ones the cairo painter makes. Texts use the browser's
+// serif (bold, the title face) and sans-serif (the body face), fitted to the
+// width the scene measured.
 //
-//   paintScene(canvas.getContext("2d"), JSON.parse(sceneJson));
+//   var tables = paintSceneTables();                  // once
+//   paintSceneSetTexts(tables, textsString);          // when the texts table changed
+//   paintSceneSetStyles(ctx, tables, styles, 0, n);   // when the styles table changed
+//   paintScene(ctx, numbers, start, end, tables);     // each frame that changed
 //
-// A plain script (no modules): it defines the global paintScene, and
+// `numbers` and `styles` are Float32Arrays (the page passes its views of the
+// module's memory, with the list's place in them), so painting a frame reads
+// the list in place and allocates nothing of its own: the styles (colours,
+// gradients) are made once per table, the texts measured once per table.
+//
+// A plain script (no modules): it defines these globals, and
 // paintSceneLoadFonts for the page to call once, early.
 
-// [SECTION] Paths and paints
+// [SECTION] The list's codes (scene.h)
 
-function paintSceneColour(c) {
-  return "rgba(" + Math.round(c[0] * 255) + "," + Math.round(c[1] * 255) + "," + Math.round(c[2] * 255) + "," + c[3] + ")";
+var kSceneKind = {fill: 0, stroke: 1, text: 2, clip: 3, save: 4, restore: 5, transform: 6};
+var kSceneStep = {moveTo: 0, lineTo: 1, curveTo: 2, arc: 3, arcNegative: 4, close: 5};
+var kScenePromptValues = 5;  // a prompt box: control, x, y, width, height
+
+// [SECTION] Tables
+
+// The tables a list names by index, as the context uses them: the texts,
+// their widths at the set size (measured on first use), the styles.
+function paintSceneTables() {
+  return {texts: [], widths: [], styles: []};
 }
 
-// Path steps: ["M", x, y], ["L", x, y], ["C", x1, y1, x2, y2, x, y],
-// ["A", cx, cy, r, from, to], ["N", ...] (the other way round), ["Z"].
-function paintScenePath(ctx, path) {
-  ctx.beginPath();
-  for (const s of path) {
-    if (s[0] === "M") ctx.moveTo(s[1], s[2]);
-    else if (s[0] === "L") ctx.lineTo(s[1], s[2]);
-    else if (s[0] === "C") ctx.bezierCurveTo(s[1], s[2], s[3], s[4], s[5], s[6]);
-    else if (s[0] === "A") ctx.arc(s[1], s[2], s[3], s[4], s[5], false);
-    else if (s[0] === "N") ctx.arc(s[1], s[2], s[3], s[4], s[5], true);
-    else if (s[0] === "Z") ctx.closePath();
+// The texts table: UTF-8 texts, each ended by a zero byte, already decoded.
+function paintSceneSetTexts(tables, decoded) {
+  tables.texts = decoded.split('\0');
+  tables.texts.pop();  // after the last zero byte
+  tables.widths = new Float64Array(tables.texts.length * 2).fill(NaN);  // per text and face
+}
+
+function paintSceneColour(r, g, b, a) {
+  return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+}
+
+// The styles table, styles[start] to styles[end]: per style its stop count
+// k, its gradient's line x0 y0 x1 y1, then max(k, 1) stops of offset, red,
+// green, blue, alpha; a plain colour (k = 0) becomes a colour string.
+function paintSceneSetStyles(ctx, tables, styles, start, end) {
+  var made = [];
+  for (var i = start; i < end;) {
+    var stops = styles[i];
+    if (stops === 0) {
+      made.push(paintSceneColour(styles[i + 6], styles[i + 7], styles[i + 8], styles[i + 9]));
+      i += 10;
+      continue;
+    }
+    var gradient = ctx.createLinearGradient(styles[i + 1], styles[i + 2], styles[i + 3], styles[i + 4]);
+    i += 5;
+    for (var s = 0; s < stops; ++s, i += 5)
+      gradient.addColorStop(styles[i], paintSceneColour(styles[i + 1], styles[i + 2], styles[i + 3], styles[i + 4]));
+    made.push(gradient);
   }
+  tables.styles = made;
 }
 
-// The item's colour, or its linear gradient.
-function paintSceneStyle(ctx, item) {
-  if (!item.gradient) return paintSceneColour(item.colour);
-  const g = item.gradient;
-  const gradient = ctx.createLinearGradient(g.x0, g.y0, g.x1, g.y1);
-  for (const stop of g.stops) gradient.addColorStop(stop[0], paintSceneColour(stop.slice(1)));
-  return gradient;
+// [SECTION] Paths
+
+// The path at numbers[at]: its length, then its steps. Returns where it ends.
+function paintScenePath(ctx, n, at) {
+  var end = at + 1 + n[at];
+  ctx.beginPath();
+  for (var i = at + 1; i < end;) {
+    var op = n[i];
+    if (op === kSceneStep.moveTo) { ctx.moveTo(n[i + 1], n[i + 2]); i += 3; }
+    else if (op === kSceneStep.lineTo) { ctx.lineTo(n[i + 1], n[i + 2]); i += 3; }
+    else if (op === kSceneStep.curveTo) { ctx.bezierCurveTo(n[i + 1], n[i + 2], n[i + 3], n[i + 4], n[i + 5], n[i + 6]); i += 7; }
+    else if (op === kSceneStep.arc) { ctx.arc(n[i + 1], n[i + 2], n[i + 3], n[i + 4], n[i + 5], false); i += 6; }
+    else if (op === kSceneStep.arcNegative) { ctx.arc(n[i + 1], n[i + 2], n[i + 3], n[i + 4], n[i + 5], true); i += 6; }
+    else { ctx.closePath(); i += 1; }
+  }
+  return end;
 }
 
 // [SECTION] Texts
 
-const kSceneFonts = { title: "bold {size}px serif", body: "{size}px sans-serif" };
+var kSceneFaces = ['body', 'title'];  // the list's face codes
+var kSceneFonts = {title: 'bold {size}px serif', body: '{size}px sans-serif'};
 // Every text is set in one size per face and scaled to its own: the browser
 // loads a font for each size it is asked for (1 to 15 ms in software, the
 // most of a menu page's first frame, and the cards' texts grow through many
 // sizes as they turn), while a scaled text costs no more than a plain one.
 // The context's scale keeps the glyphs rendered at the size they land at.
-const kSceneTextSetSize = 64;  // pixels
-
-function paintSceneFont(face) {
-  return kSceneFonts[face].replace("{size}", kSceneTextSetSize);
-}
+var kSceneTextSetSize = 64;  // pixels
+var kSceneFontOfFace = kSceneFaces.map(function (face) {
+  return kSceneFonts[face].replace('{size}', kSceneTextSetSize);
+});
 
 // Loads both faces before a frame needs them, so that the first text painted
 // does not pay for it (15 ms or more); the page calls it once, when it has
 // painted its first frame.
 function paintSceneLoadFonts(ctx) {
-  for (const face in kSceneFonts) {
-    ctx.font = paintSceneFont(face);
-    ctx.measureText("Ability Cards $0123456789");
+  for (var face = 0; face < kSceneFontOfFace.length; ++face) {
+    ctx.font = kSceneFontOfFace[face];
+    ctx.measureText('Ability Cards $0123456789');
   }
 }
 
-// One line, its baseline from (x, y), sizeY pixels tall, stretched or
-// narrowed to the width the scene measured with its own faces, so that it
-// ends where the scene says whatever font the browser picked.
-function paintSceneText(ctx, item) {
-  ctx.font = paintSceneFont(item.face);
-  const measured = ctx.measureText(item.text).width;
-  if (!(measured > 0) || !(item.width > 0) || !(item.sizeY > 0)) return;
+// One line: text, face, sizeX, sizeY, width, x, y, style at numbers[at],
+// its baseline from (x, y), sizeY pixels tall, stretched or narrowed to the
+// width the scene measured with its own faces, so that it ends where the
+// scene says whatever font the browser picked.
+function paintSceneText(ctx, n, at, tables) {
+  var index = n[at], face = n[at + 1], sizeY = n[at + 3], width = n[at + 4];
+  var text = tables.texts[index];
+  ctx.font = kSceneFontOfFace[face];
+  var measured = tables.widths[index * 2 + face];
+  if (measured !== measured) {  // NaN: not measured yet
+    measured = ctx.measureText(text).width;
+    tables.widths[index * 2 + face] = measured;
+  }
+  if (!(measured > 0) || !(width > 0) || !(sizeY > 0)) return;
   ctx.save();
-  ctx.translate(item.x, item.y);
-  ctx.scale(item.width / measured, item.sizeY / kSceneTextSetSize);
-  ctx.textBaseline = "alphabetic";
-  ctx.textAlign = "left";
-  ctx.fillStyle = paintSceneColour(item.colour);
-  ctx.fillText(item.text, 0, 0);
+  ctx.translate(n[at + 5], n[at + 6]);
+  ctx.scale(width / measured, sizeY / kSceneTextSetSize);
+  ctx.textBaseline = 'alphabetic';
+  ctx.textAlign = 'left';
+  ctx.fillStyle = tables.styles[n[at + 7]];
+  ctx.fillText(text, 0, 0);
   ctx.restore();
 }
 
 // [SECTION] Scene
 
-function paintScene(ctx, scene) {
+// The scene whose list is numbers[start] to numbers[end].
+function paintScene(ctx, n, start, end, tables) {
+  var width = n[start], height = n[start + 1];
   ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.fillStyle = "#000";
-  ctx.fillRect(0, 0, scene.width, scene.height);
+  ctx.fillStyle = '#000';
+  ctx.fillRect(0, 0, width, height);
   ctx.save();
-  for (const item of scene.items) {
-    if (item.kind === "fill") {
-      paintScenePath(ctx, item.path);
-      ctx.fillStyle = paintSceneStyle(ctx, item);
+  for (var at = start + 3 + n[start + 2] * kScenePromptValues; at < end;) {
+    var kind = n[at];
+    if (kind === kSceneKind.fill) {
+      ctx.fillStyle = tables.styles[n[at + 1]];
+      at = paintScenePath(ctx, n, at + 2);
       ctx.fill();
-    } else if (item.kind === "stroke") {
-      paintScenePath(ctx, item.path);
-      ctx.strokeStyle = paintSceneStyle(ctx, item);
-      ctx.lineWidth = item.lineWidth;
-      ctx.lineCap = item.roundCap ? "round" : "butt";
+    } else if (kind === kSceneKind.stroke) {
+      ctx.strokeStyle = tables.styles[n[at + 1]];
+      ctx.lineWidth = n[at + 2];
+      ctx.lineCap = n[at + 3] ? 'round' : 'butt';
+      at = paintScenePath(ctx, n, at + 4);
       ctx.stroke();
-    } else if (item.kind === "text") {
-      paintSceneText(ctx, item);
-    } else if (item.kind === "clip") {
-      paintScenePath(ctx, item.path);
+    } else if (kind === kSceneKind.text) {
+      paintSceneText(ctx, n, at + 1, tables);
+      at += 9;
+    } else if (kind === kSceneKind.clip) {
+      at = paintScenePath(ctx, n, at + 1);
       ctx.clip();
-    } else if (item.kind === "save") {
+    } else if (kind === kSceneKind.save) {
       ctx.save();
-    } else if (item.kind === "restore") {
+      at += 1;
+    } else if (kind === kSceneKind.restore) {
       ctx.restore();
-    } else if (item.kind === "transform") {
-      ctx.translate(item.x, item.y);
-      ctx.rotate(item.rotation);
+      at += 1;
+    } else {  // transform
+      ctx.translate(n[at + 1], n[at + 2]);
+      ctx.rotate(n[at + 3]);
+      at += 4;
     }
   }
   ctx.restore();
+}
+
+// The prompt boxes of the list at numbers[start], read into `boxes` (kept
+// objects, reused): {control: index in the table of controls, x, y, width,
+// height}; boxes.length becomes their count.
+function paintScenePrompts(n, start, boxes) {
+  var count = n[start + 2];
+  for (var i = 0; i < count; ++i) {
+    var at = start + 3 + i * kScenePromptValues;
+    var box = boxes[i] || (boxes[i] = {control: 0, x: 0, y: 0, width: 0, height: 0});
+    box.control = n[at];
+    box.x = n[at + 1];
+    box.y = n[at + 2];
+    box.width = n[at + 3];
+    box.height = n[at + 4];
+  }
+  boxes.length = count;
+  return boxes;
 }

@@ -17,6 +17,12 @@
 // a tab asked to stop first runs frames until the autosave has written what
 // the player did (ac_stop).
 //
+// Every frame the page reads the scene (ac_scene: the painter's list,
+// sceneToList) and the world's values (ac_values) straight from the
+// module's memory, through typed arrays, with no text to decode or parse;
+// the JSON functions below are for what changes rarely (the log, the page's
+// facts) and for tests (ac_state_json).
+//
 // Every function that returns text returns it in one buffer, valid until the
 // next such call. ac_frame returns nothing: it switches to the script's fiber
 // and back (Asyncify), and a value it returned would not reach JavaScript.
@@ -27,6 +33,7 @@
 //   [SECTION] The page's legend
 //   [SECTION] Globals
 //   [SECTION] The money, stored with the collection
+//   [SECTION] The values read every frame
 //   [SECTION] JSON
 //   [SECTION] Exported to the page
 #include <emscripten/emscripten.h>
@@ -39,6 +46,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "cards/cards.h"
 #include "controls.h"
@@ -194,10 +202,29 @@ struct Page {
     bool framesRun = false;
     Holdings afterLastFrame;  // what the player held after the last frame
     Holdings inFolder;        // what "Cards.dat" and the money file hold
+    int32_t equippedChanges = 0;  // counts the frames after which the equipped cards or their tiers differed
+    sim::SceneList sceneList;     // the scene as ac_scene last handed it over
+    int32_t textsVersion = 0;     // counts the changes of its texts table
+    int32_t stylesVersion = 0;    // and of its styles table
+};
+
+// Where ac_scene's list and tables lie in the module's memory, and whether
+// they changed: 32-bit integers, read through HEAP32.
+struct SceneHandOver {
+    int32_t changed;        // 1 when the list or a table differs from the last call's
+    int32_t numbers;        // address of the list's first float
+    int32_t numberCount;
+    int32_t textsVersion;   // changes with the texts table
+    int32_t texts;          // address of its first byte
+    int32_t textsBytes;
+    int32_t stylesVersion;  // changes with the styles table
+    int32_t styles;         // address of its first float
+    int32_t styleCount;
 };
 
 Page* g_page = nullptr;   // nullptr until ac_start
 std::string g_text;       // the text the last text-returning function returned
+SceneHandOver g_sceneHandOver;  // what the last ac_scene handed over
 
 // [SECTION] The money, stored with the collection
 
@@ -229,6 +256,59 @@ void writeMoneyFile(int32_t cents) {
     const ssize_t written = write(file, text, size);
     static_cast<void>(written);  // a money file not written reads as none: the first visit's money
     close(file);
+}
+
+// [SECTION] The values read every frame
+// What the page reads after every frame (its panel, its log and list of
+// equipped cards when they changed, its pad's wheel), in one array of
+// doubles: the page's facts give their names in this order.
+
+struct PageValue {
+    const char* name;
+    double (*read)(const Page& page);
+};
+
+double pedHealth(const sim::World& w, int32_t handle) {
+    const sim::WorldPed* ped = sim::findPed(w, handle);
+    return ped ? ped->health : 0.0;
+}
+double pedStamina(const sim::World& w, int32_t handle) {
+    const sim::WorldPed* ped = sim::findPed(w, handle);
+    return ped ? ped->stamina : 0.0;
+}
+
+constexpr PageValue kPageValues[] = {
+    {"frame", [](const Page& p) { return static_cast<double>(p.host.frame()); }},
+    {"money", [](const Page& p) { return static_cast<double>(p.world.money); }},
+    {"health", [](const Page& p) { return pedHealth(p.world, p.world.playerPed); }},
+    {"stamina", [](const Page& p) { return pedStamina(p.world, p.world.playerPed); }},
+    {"deadEye", [](const Page& p) { return static_cast<double>(p.world.deadEye); }},
+    {"horseHealth", [](const Page& p) { return pedHealth(p.world, p.world.playerHorse); }},
+    {"horseStamina", [](const Page& p) { return pedStamina(p.world, p.world.playerHorse); }},
+    {"dealtMultiplier", [](const Page& p) { return static_cast<double>(p.world.dealtMultiplier); }},
+    {"takenMultiplier", [](const Page& p) { return static_cast<double>(p.world.takenMultiplier); }},
+    {"mounted", [](const Page& p) { return p.world.mounted ? 1.0 : 0.0; }},
+    {"deadEyeOn", [](const Page& p) { return p.world.deadEyeActive ? 1.0 : 0.0; }},
+    {"inCover", [](const Page& p) { return p.world.inCover ? 1.0 : 0.0; }},
+    {"sprinting", [](const Page& p) { return p.world.sprinting ? 1.0 : 0.0; }},
+    {"opponentHealth", [](const Page& p) { return static_cast<double>(p.world.opponentHealth); }},
+    {"fallen", [](const Page& p) { return p.world.playerDownUntil != 0 ? 1.0 : 0.0; }},
+    {"logged", [](const Page& p) { return static_cast<double>(p.world.logged); }},
+    {"equippedChanges", [](const Page& p) { return static_cast<double>(p.equippedChanges); }},
+    {"menuShown", [](const Page& p) { return sim::pageShown(p.world).empty() ? 0.0 : 1.0; }},
+};
+
+double g_values[std::size(kPageValues)];  // what the last ac_values read
+
+// The equipped cards and their tiers, as one list to compare.
+std::vector<int> equippedNow() {
+    std::vector<int> equipped;
+    for (int slot = 0; slot < kLoadoutSlots; ++slot)
+        if (g_loadout[slot] > 0 && g_loadout[slot] < kCardCount) {
+            equipped.push_back(g_loadout[slot]);
+            equipped.push_back(tierOf(g_loadout[slot]));
+        }
+    return equipped;
 }
 
 // [SECTION] JSON
@@ -315,6 +395,13 @@ void appendPageFacts(std::string& out) {
     appendField(out, "folder");
     sim::appendJsonString(out, kGameDir);
     appendNumberField(out, "minSceneSide", kMinSceneSide);
+    appendField(out, "values");
+    out += '[';
+    for (const PageValue& value : kPageValues) {
+        if (out.back() != '[') out += ',';
+        sim::appendJsonString(out, value.name);
+    }
+    out += ']';
     appendField(out, "controls");
     out += sim::controlKeysJson();
     appendField(out, "uses");
@@ -375,11 +462,13 @@ void faceVendor(Page& page) {
 // collection loaded, with the money the page started with).
 void runFrame(Page& page, double stepMs) {
     const Holdings before = page.afterLastFrame;
+    const std::vector<int> equippedBefore = equippedNow();
     page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
     nameEffectCauses(page.world);
     page.host.runFrames(1);
     faceVendor(page);
     page.afterLastFrame = holdingsNow(page.world);
+    if (equippedNow() != equippedBefore) ++page.equippedChanges;
     const FileStamp now = stampOf(kCardsDatName);
     const bool written = now != page.saved;
     if (written || !page.framesRun) page.inFolder = page.framesRun ? before : page.afterLastFrame;
@@ -529,13 +618,39 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     return g_text.c_str();
 }
 
-// The scene of the last frame at width x height pixels, for paintScene.
-EMSCRIPTEN_KEEPALIVE const char* ac_scene_json(int width, int height) {
-    if (!g_page) return "{}";
+// The scene of the last frame at width x height pixels, for paintScene: its
+// list and tables (sceneToList), valid until the next call, and whether they
+// changed since the last call (SceneHandOver). Without a session, an empty
+// list that has changed.
+EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
+    g_sceneHandOver = SceneHandOver{};
+    g_sceneHandOver.changed = 1;
+    if (!g_page) return &g_sceneHandOver;
+    Page& page = *g_page;
     width = std::clamp(width, kMinSceneSide, kMaxSceneSide);
     height = std::clamp(height, kMinSceneSide, kMaxSceneSide);
-    g_text = sim::sceneToJson(sim::buildScene(g_page->world, width, height));
-    return g_text.c_str();
+    sim::SceneList list = sim::sceneToList(sim::buildScene(page.world, width, height));
+    g_sceneHandOver.changed = list == page.sceneList ? 0 : 1;
+    if (list.texts != page.sceneList.texts) ++page.textsVersion;
+    if (list.styles != page.sceneList.styles) ++page.stylesVersion;
+    page.sceneList = std::move(list);
+    const sim::SceneList& kept = page.sceneList;
+    g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.numbers.data()));
+    g_sceneHandOver.numberCount = static_cast<int32_t>(kept.numbers.size());
+    g_sceneHandOver.textsVersion = page.textsVersion;
+    g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.texts.data()));
+    g_sceneHandOver.textsBytes = static_cast<int32_t>(kept.texts.size());
+    g_sceneHandOver.stylesVersion = page.stylesVersion;
+    g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.styles.data()));
+    g_sceneHandOver.styleCount = static_cast<int32_t>(kept.styles.size());
+    return &g_sceneHandOver;
+}
+
+// The values of kPageValues after the last frame, in its order (0 without a
+// session), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const double* ac_values() {
+    for (size_t i = 0; i < std::size(kPageValues); ++i) g_values[i] = g_page ? kPageValues[i].read(*g_page) : 0.0;
+    return g_values;
 }
 
 // The page's facts (appendPageFacts), read once at start.

@@ -16,11 +16,15 @@
 //   [SECTION] Prompt bar
 //   [SECTION] Frame
 //   [SECTION] JSON
+//   [SECTION] The painter's list
 #include "scene.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -861,7 +865,106 @@ void appendPrimitive(std::string& out, const ScenePrimitive& item) {
     out += '}';
 }
 
+// [SECTION] The painter's list
+// sceneToList's codes (scene.h), in the order of the enums they stand for.
+
+constexpr int kListKindCodes = static_cast<int>(ScenePrimitive::Kind::Transform) + 1;  // 0 fill .. 6 transform
+constexpr int kListStepCodes = static_cast<int>(PathStep::Op::Close) + 1;             // 0 MoveTo .. 5 Close
+static_assert(kListKindCodes == 7 && kListStepCodes == std::size(kStepFormats), "the list's codes as scene.h gives them");
+
+// The list and the tables being built: each text and paint once.
+struct ListBuilder {
+    SceneList& list;
+    std::map<std::string, int> textIndex;
+    std::map<std::vector<float>, int> styleIndex;
+    int texts = 0, styles = 0;
+
+    void add(double value) { list.numbers.push_back(static_cast<float>(value)); }
+
+    int text(const std::string& text) {
+        auto found = textIndex.emplace(text, texts);
+        if (!found.second) return found.first->second;
+        list.texts.append(text.c_str(), std::strlen(text.c_str()));  // a text ends at its first zero byte
+        list.texts += '\0';
+        return texts++;
+    }
+
+    int style(const std::vector<GradientStop>& stops, const SceneColour& colour, double x0, double y0, double x1,
+              double y1) {
+        std::vector<float> paint = {static_cast<float>(stops.size()), static_cast<float>(x0), static_cast<float>(y0),
+                                    static_cast<float>(x1), static_cast<float>(y1)};
+        if (stops.empty()) paint[1] = paint[2] = paint[3] = paint[4] = 0;
+        auto addStop = [&paint](double offset, const SceneColour& c) {
+            for (double v : {offset, c.red, c.green, c.blue, c.alpha}) paint.push_back(static_cast<float>(v));
+        };
+        if (stops.empty()) addStop(0, colour);
+        for (const GradientStop& stop : stops) addStop(stop.offset, stop.colour);
+        auto found = styleIndex.emplace(paint, styles);
+        if (!found.second) return found.first->second;
+        list.styles.insert(list.styles.end(), paint.begin(), paint.end());
+        return styles++;
+    }
+
+    void path(const std::vector<PathStep>& path) {
+        const size_t lengthAt = list.numbers.size();
+        add(0);
+        for (const PathStep& step : path) {
+            const StepFormat& format = kStepFormats[static_cast<int>(step.op)];
+            add(static_cast<int>(step.op));
+            for (int k = 0; k < format.values; ++k) add(step.v[k]);
+        }
+        list.numbers[lengthAt] = static_cast<float>(list.numbers.size() - lengthAt - 1);
+    }
+
+    void item(const ScenePrimitive& item) {
+        using Kind = ScenePrimitive::Kind;
+        add(static_cast<int>(item.kind));
+        switch (item.kind) {
+            case Kind::Fill:
+            case Kind::Stroke:
+                add(style(item.gradient, item.colour, item.x0, item.y0, item.x1, item.y1));
+                if (item.kind == Kind::Stroke) {
+                    add(item.lineWidth);
+                    add(item.roundCap ? 1 : 0);
+                }
+                path(item.path);
+                break;
+            case Kind::Text:
+                add(text(item.text));
+                add(item.face == SceneFace::Title ? 1 : 0);
+                for (double v : {item.sizeX, item.sizeY, item.width, item.x, item.y}) add(v);
+                add(style({}, item.colour, 0, 0, 0, 0));
+                break;
+            case Kind::Clip: path(item.path); break;
+            case Kind::Save:
+            case Kind::Restore: break;
+            case Kind::Transform:
+                for (double v : {item.x, item.y, item.rotation}) add(v);
+                break;
+        }
+    }
+};
+
+int controlIndexOf(const char* control) {
+    for (size_t i = 0; i < std::size(kControlKeys); ++i)
+        if (std::strcmp(kControlKeys[i].control, control) == 0) return static_cast<int>(i);
+    return -1;
+}
+
 }  // namespace
+
+SceneList sceneToList(const Scene& scene) {
+    SceneList list;
+    ListBuilder b{list, {}, {}};
+    b.add(scene.width);
+    b.add(scene.height);
+    b.add(static_cast<double>(scene.prompts.size()));
+    for (const ScenePromptBox& box : scene.prompts)
+        for (double v : {static_cast<double>(controlIndexOf(box.control)), box.x, box.y, box.width, box.height})
+            b.add(v);
+    for (const ScenePrimitive& item : scene.items) b.item(item);
+    return list;
+}
 
 Scene buildScene(const World& world, int width, int height) {
     Scene scene;

@@ -1,13 +1,14 @@
 // The preview's scene: what one frame of the simulated world looks like,
 // decided once, as a list of primitives laid out in pixels. The painters
 // only paint it: cairo for the PNGs (render_cairo.cpp), the HTML canvas for
-// the browser page (web/paint_canvas.js, fed by sceneToJson). Portable: no
+// the browser page (web/paint_canvas.js, fed by sceneToList). Portable: no
 // cairo, no fonts; texts are measured with the fonts' own advance widths
 // (text_metrics.h), so every painter puts each text where the scene says.
 //
 //   sim::Scene scene = sim::buildScene(world, 1920, 1080);
 //   for (const sim::ScenePrimitive& item : scene.items) ...   // a painter
-//   std::string json = sim::sceneToJson(scene);               // the canvas's input
+//   sim::SceneList list = sim::sceneToList(scene);            // the canvas's input
+//   std::string json = sim::sceneToJson(scene);               // the same, to read (tests)
 //
 // The primitives are those of a 2D context, in painting order:
 //   Fill       fill `path` with `colour`, or with the linear gradient
@@ -100,6 +101,39 @@ Scene buildScene(const World& world, int width, int height);
 // the face is "title" or "body". Numbers carry four decimals at most.
 // "prompts" lists the prompt bar's boxes: {control, x, y, width, height}.
 std::string sceneToJson(const Scene& scene);
+
+// The scene as the browser page's canvas painter reads it, every frame,
+// straight from the module's memory through typed arrays: numbers, and two
+// tables the items name by index and that change only when the picture
+// does (a new text, a new colour), so the page decodes them rarely.
+//
+// `numbers` (32-bit floats): width, height, the prompt count n, n prompt
+// boxes (control: its index in kControlKeys, x, y, width, height), then the
+// items to the end, each a kind code and its values:
+//   0 fill       style, path
+//   1 stroke     style, lineWidth, roundCap (0 or 1), path
+//   2 text       text, face (0 body, 1 title), sizeX, sizeY, width, x, y, style
+//   3 clip       path
+//   4 save, 5 restore
+//   6 transform  x, y, rotation
+// A path is its length in numbers, then its steps, each an op code and its
+// values: 0 MoveTo x y, 1 LineTo x y, 2 CurveTo x1 y1 x2 y2 x y, 3 Arc and
+// 4 ArcNegative cx cy r from to, 5 Close.
+// `texts`: the texts, UTF-8, each ended by a zero byte; the n-th is text n.
+// `styles` (32-bit floats): the paints, each the number of its gradient's
+// stops k (0 for a plain colour), the gradient's line x0 y0 x1 y1, then
+// max(k, 1) times offset red green blue alpha (a plain colour is one stop);
+// the style of an item is the index of its paint in this list.
+struct SceneList {
+    std::vector<float> numbers;
+    std::string texts;
+    std::vector<float> styles;
+    bool operator==(const SceneList& o) const {
+        return numbers == o.numbers && texts == o.texts && styles == o.styles;
+    }
+};
+
+SceneList sceneToList(const Scene& scene);
 
 // The JSON of one number (not a number: 0) and of one string, appended to
 // `out` as sceneToJson writes them; the browser page writes its other JSON
