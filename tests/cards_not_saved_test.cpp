@@ -137,12 +137,13 @@ const char* const kClean = "0 3 0 0 0 0 0 0 0 2 ";  // tier III of card 1, tier 
 
 const StartCase kStartCases[] = {
     {"NoFile", nullptr, nullptr, 0, nullptr, kAllZeros, nullptr},
-    {"Clean", kClean, nullptr, 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
-    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{1, 2}}),
+    {"Clean", kClean, nullptr, 0, nullptr, tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}}), nullptr},
+    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
-    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2", tiersText({{1, 2}}),
+    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2", tiersText({{kMomentToRecuperate, 2}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad2"},
-    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), nullptr, 8, "Cards.dat.bad9", tiersText({{1, 2}}),
+    {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), nullptr, 8, "Cards.dat.bad9",
+     tiersText({{kMomentToRecuperate, 2}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad9"},
     // Nothing may be written over the damaged file while it cannot be kept.
     {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), nullptr, 9, nullptr, kDamaged,
@@ -151,10 +152,11 @@ const StartCase kStartCases[] = {
      "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)"},
     // A replace cut off before the temporary file took the name: that file
     // is the last save, loaded by the usual rules.
-    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{1, 2}}),
+    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
     // Beside "Cards.dat", the temporary file is no save: it is never read.
-    {"CleanWithATemporaryFile", kClean, kDamaged.c_str(), 0, nullptr, tiersText({{1, 3}, {9, 2}}), nullptr},
+    {"CleanWithATemporaryFile", kClean, kDamaged.c_str(), 0, nullptr,
+     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}}), nullptr},
 };
 
 struct StartTest : NotSavedTest, ::testing::WithParamInterface<StartCase> {};
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StartTest, ::testing::ValuesIn(kStartCases),
 using CardsStartTest = PluginTest;
 
 TEST_F(CardsStartTest, AFileThatCouldNotBeReadSurvivesTwoStartsUntouched) {
-    const std::string original = tiersText({{3, 3}, {20, 1}});
+    const std::string original = tiersText({{kPaintItBlack, 3}, {kPeakCondition, 1}});
     writeSave(original);
     FileWatch files(gameTime);
     files.fault = [](const std::string& function, const std::string& path) {
@@ -205,7 +207,7 @@ TEST_F(CardsStartTest, AFileThatCouldNotBeReadSurvivesTwoStartsUntouched) {
         SCOPED_TRACE(run == 0 ? "first start" : "second start");
         if (run == 1) startAgain();
         host.runFrames(1);
-        g_cardTier[9] = 1;  // bought in this run: it cannot be saved
+        g_cardTier[kSharpshooter] = 1;  // bought in this run: it cannot be saved
         host.runFrames(40);
         g_menuScreen = MenuScreen::Loadout;
         host.runFrames(39);
@@ -228,7 +230,7 @@ TEST_F(NotSavedTest, ALookUpThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
         return folderRefused && (function == "renameWithoutReplacing" || function == "fileIsMissing") ? EACCES : 0;
     };
     start();
-    g_cardTier[9] = 1;  // bought in this run
+    g_cardTier[kSharpshooter] = 1;  // bought in this run
     openMenu();
     int last = idle(200);
     EXPECT_EQ(readSave(), kDamaged);
@@ -240,7 +242,7 @@ TEST_F(NotSavedTest, ALookUpThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
     folderRefused = false;
     last = idle(250);  // past the 8 s wait after the third failure
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
-    EXPECT_EQ(readSave(), tiersText({{1, 2}, {9, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kMomentToRecuperate, 2}, {kSharpshooter, 1}}));
     EXPECT_EQ(noticeIn(last), "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad");
 }
 
@@ -252,10 +254,10 @@ struct PageFrames {
 };
 
 TEST_F(NotSavedTest, AFailingSaveIsShownOnEveryPageUntilASaveSucceeds) {
-    writeSave(tiersText({{16, 1}}));  // "Kick In The Butt", the first card of the passive list's tab
+    writeSave(tiersText({{kKickInTheButt, 1}}));  // "Kick In The Butt", the first card of the passive list's tab
     start();
     putFolderAt("Cards.dat.tmp");
-    g_cardTier[2] = 1;  // bought: the next due autosave fails
+    g_cardTier[kFocusFire] = 1;  // bought: the next due autosave fails
     int frame = openMenu();
     idle(40);
 
@@ -284,7 +286,7 @@ TEST_F(NotSavedTest, AFailingSaveIsShownOnEveryPageUntilASaveSucceeds) {
 
     removeFolderAt("Cards.dat.tmp");
     idle(130);  // the 2 s wait after the failure runs out
-    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
     frame = step();
     EXPECT_EQ(pagesIn(frame), Pages{"CARD TIERS"});
     EXPECT_EQ(noticeIn(frame), "");
@@ -292,10 +294,10 @@ TEST_F(NotSavedTest, AFailingSaveIsShownOnEveryPageUntilASaveSucceeds) {
 
 // Every attempt writes "Cards.dat.tmp" first, so its writes count the attempts.
 TEST_F(NotSavedTest, FailedSavesBackOffAndAChangeTriesAtOnce) {
-    writeSave(tiersText({{16, 1}}));
+    writeSave(tiersText({{kKickInTheButt, 1}}));
     start();
     putFolderAt("Cards.dat.tmp");
-    g_cardTier[2] = 1;
+    g_cardTier[kFocusFire] = 1;
     idle(1850);  // a minute of game time and more
     const std::vector<int32_t> attempts = files.timesOf("writeFileDurably");
     // The first failure comes at the first due autosave after the change;
@@ -311,7 +313,7 @@ TEST_F(NotSavedTest, FailedSavesBackOffAndAChangeTriesAtOnce) {
     }
 
     // A purchase while the wait is 32 s is tried by the next due autosave.
-    g_cardTier[3] = 1;
+    g_cardTier[kPaintItBlack] = 1;
     const int32_t bought = gameTime;
     idle(32);
     ASSERT_EQ(files.timesOf("writeFileDurably").size(), 6u);
@@ -319,12 +321,16 @@ TEST_F(NotSavedTest, FailedSavesBackOffAndAChangeTriesAtOnce) {
 
     // Once a save succeeds, the autosave is back to one a second.
     removeFolderAt("Cards.dat.tmp");
-    g_cardTier[4] = 1;
+    g_cardTier[kSlowAndSteady] = 1;
     idle(32);
-    EXPECT_EQ(readSave(), tiersText({{2, 1}, {3, 1}, {4, 1}, {16, 1}}));
-    g_cardTier[5] = 1;
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kPaintItBlack, 1}, {kSlowAndSteady, 1}, {kKickInTheButt, 1}}));
+    g_cardTier[kQuiteAnInspiration] = 1;
     idle(32);
-    EXPECT_EQ(readSave(), tiersText({{2, 1}, {3, 1}, {4, 1}, {5, 1}, {16, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1},
+                                     {kPaintItBlack, 1},
+                                     {kSlowAndSteady, 1},
+                                     {kQuiteAnInspiration, 1},
+                                     {kKickInTheButt, 1}}));
 }
 
 // The damaged file is held by another program: renaming it fails until the
@@ -336,7 +342,7 @@ TEST_F(NotSavedTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
         return held && function == "renameWithoutReplacing" && path == "Cards.dat" ? EBUSY : 0;
     };
     host.runFrames(1);
-    g_cardTier[9] = 1;  // bought in this run
+    g_cardTier[kSharpshooter] = 1;  // bought in this run
     host.runFrames(200);
     EXPECT_EQ(readSave(), kDamaged);
     EXPECT_FALSE(exists("Cards.dat.bad"));
@@ -346,7 +352,7 @@ TEST_F(NotSavedTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
     held = false;
     host.runFrames(300);
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
-    EXPECT_EQ(readSave(), tiersText({{1, 2}, {9, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kMomentToRecuperate, 2}, {kSharpshooter, 1}}));
 }
 
 // [SECTION] Reasons from the system's error
@@ -386,7 +392,7 @@ struct ReasonTest : NotSavedTest, ::testing::WithParamInterface<ReasonCase> {};
 
 TEST_P(ReasonTest, TheLineSaysWhatTheSystemSaid) {
     const ReasonCase& c = GetParam();
-    const std::string original = tiersText({{16, 1}});
+    const std::string original = tiersText({{kKickInTheButt, 1}});
     writeSave(original);
     start();
     openMenu();
@@ -399,7 +405,7 @@ TEST_P(ReasonTest, TheLineSaysWhatTheSystemSaid) {
         ASSERT_EQ(std::remove("Cards.dat"), 0);
         putFolderAt("Cards.dat");
     }
-    g_cardTier[2] = 1;  // bought: the next due autosave fails
+    g_cardTier[kFocusFire] = 1;  // bought: the next due autosave fails
     const int last = idle(80);
     EXPECT_EQ(noticeIn(last), c.notice);
     EXPECT_EQ(whatIsAt("Cards.dat"), c.function ? original : "folder holding kept");
@@ -420,7 +426,7 @@ struct Hold {
 };
 
 TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond) {
-    writeSave(tiersText({{16, 1}}));
+    writeSave(tiersText({{kKickInTheButt, 1}}));
     start();
     openMenu();
     idle(40);
@@ -433,17 +439,17 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
 
     // 300 ms: saved in the frame after the hold ends; no frame says anything.
     hold = {300};
-    g_cardTier[2] = 1;
+    g_cardTier[kFocusFire] = 1;
     for (int frame = 0; frame < 45; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
     ASSERT_GE(hold.firstRefusal, 0);
-    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
     EXPECT_LE(files.timesOf("replaceFile").back() - hold.firstRefusal, 300 + frameStepMs);
 
     // 1.5 s: the line shows once the plug-in waited a second, and goes with
     // the save after the back-off's first wait.
     hold = {1500};
-    g_cardTier[3] = 1;
-    const std::string bothSaved = tiersText({{2, 1}, {3, 1}, {16, 1}});
+    g_cardTier[kPaintItBlack] = 1;
+    const std::string bothSaved = tiersText({{kFocusFire, 1}, {kPaintItBlack, 1}, {kKickInTheButt, 1}});
     int32_t shownAt = -1;
     for (int frame = 0; frame < 140 && readSave() != bothSaved; ++frame) {
         const bool shown = !noticeIn(step()).empty();
@@ -459,7 +465,7 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
 }
 
 TEST_F(NotSavedTest, WhenTheFileCannotBeComparedAndNothingChangedNothingIsWrittenOrShown) {
-    writeSave(tiersText({{16, 1}}));
+    writeSave(tiersText({{kKickInTheButt, 1}}));
     start();
     openMenu();
     idle(40);
@@ -477,11 +483,11 @@ TEST_F(NotSavedTest, WhenTheFileCannotBeComparedAndNothingChangedNothingIsWritte
 
 TEST_F(NotSavedTest, AnotherCollectionWrittenOverCardsDatIsKeptAsideAndNamed) {
     std::ofstream("Cards.dat.bad") << olderKeptAside(0);
-    writeSave(tiersText({{16, 1}}));
+    writeSave(tiersText({{kKickInTheButt, 1}}));
     start();
-    g_cardTier[2] = 1;  // bought in this run
+    g_cardTier[kFocusFire] = 1;  // bought in this run
     idle(40);
-    ASSERT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    ASSERT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
 
     // A backup put back while the game runs: a clean file of another collection.
     const std::string backup = "0 0 0 0 0 3\r\n";
@@ -490,13 +496,13 @@ TEST_F(NotSavedTest, AnotherCollectionWrittenOverCardsDatIsKeptAsideAndNamed) {
     const int last = idle(40);
     EXPECT_EQ(readFile("Cards.dat.bad2"), backup);
     EXPECT_EQ(readFile("Cards.dat.bad"), olderKeptAside(0));
-    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
     EXPECT_EQ(noticeIn(last), "Cards.dat was changed outside the game: that copy is kept as Cards.dat.bad2");
 }
 
 // Purchases, upgrades and equips, each saved before the next.
 TEST_F(NotSavedTest, ASessionOfPurchasesUpgradesAndEquipsKeepsNothingAside) {
-    writeSave(tiersText({{16, 1}}));
+    writeSave(tiersText({{kKickInTheButt, 1}}));
     start();
     for (CardId card = kFirstDeadEyeCard; card <= kLastPassiveCard; ++card) {
         for (CardTier tier = 1; tier <= kMaxTier; ++tier) {
@@ -523,7 +529,8 @@ std::string fileText(std::initializer_list<std::pair<int, int>> tiers, const Car
 // "Cards.dat" cannot be read at start-up (a folder is in its place); after
 // 40 frames the folder goes and kFileReadLater takes its place. The run may
 // buy and equip meanwhile; once the file is read, card 5 is bought.
-const std::string kFileReadLater = fileText({{3, 3}, {20, 1}}, {3, 20, 0, 0});
+const std::string kFileReadLater =
+    fileText({{kPaintItBlack, 3}, {kPeakCondition, 1}}, {kPaintItBlack, kPeakCondition, 0, 0});
 
 struct ReadAgainCase {
     const char* name;
@@ -534,11 +541,17 @@ struct ReadAgainCase {
 void PrintTo(const ReadAgainCase& c, std::ostream* out) { *out << c.name; }
 
 const ReadAgainCase kReadAgainCases[] = {
-    {"NothingBought", {}, false, fileText({{3, 3}, {5, 1}, {20, 1}}, {3, 20, 0, 0})},
+    {"NothingBought", {}, false,
+     fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kPeakCondition, 1}},
+              {kPaintItBlack, kPeakCondition, 0, 0})},
     // Each card at the higher of its two tiers; the file's loadout.
-    {"BoughtMeanwhile", {{3, 1}, {9, 2}}, false, fileText({{3, 3}, {5, 1}, {9, 2}, {20, 1}}, {3, 20, 0, 0})},
+    {"BoughtMeanwhile", {{kPaintItBlack, 1}, {kSharpshooter, 2}}, false,
+     fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kSharpshooter, 2}, {kPeakCondition, 1}},
+              {kPaintItBlack, kPeakCondition, 0, 0})},
     // The loadout as the player set it in this run.
-    {"BoughtAndEquippedMeanwhile", {{9, 2}}, true, fileText({{3, 3}, {5, 1}, {9, 2}, {20, 1}}, {0, 0, 9, 0})},
+    {"BoughtAndEquippedMeanwhile", {{kSharpshooter, 2}}, true,
+     fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kSharpshooter, 2}, {kPeakCondition, 1}},
+              {0, 0, kSharpshooter, 0})},
 };
 
 struct ReadAgainTest : NotSavedTest, ::testing::WithParamInterface<ReadAgainCase> {};
@@ -548,14 +561,14 @@ TEST_P(ReadAgainTest, AFileReadableLaterJoinsTheRun) {
     putFolderAt("Cards.dat");
     start();
     for (auto [card, tier] : c.bought) g_cardTier[card] = tier;
-    if (c.equipped) g_loadout[2] = 9;
+    if (c.equipped) g_loadout[2] = kSharpshooter;
     idle(40);
     EXPECT_EQ(files.writes(), 0);
     removeFolderAt("Cards.dat");
     writeSave(kFileReadLater);
     idle(100);  // the read 2 s after the first autosave, then 4 s after that
-    EXPECT_EQ(g_cardTier[3], 3);
-    g_cardTier[5] = 1;
+    EXPECT_EQ(g_cardTier[kPaintItBlack], 3);
+    g_cardTier[kQuiteAnInspiration] = 1;
     openMenu();
     const int last = idle(40);
     EXPECT_EQ(readSave(), c.savedAfter);
@@ -569,15 +582,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReadAgainTest, ::testing::ValuesIn(kReadAgainCase
 // [SECTION] The run's folder
 
 TEST_F(NotSavedTest, APurchaseAfterTheCurrentDirectoryChangedReachesTheStartFolder) {
-    writeSave(tiersText({{16, 1}}));
+    writeSave(tiersText({{kKickInTheButt, 1}}));
     start();
     idle(40);
     ASSERT_EQ(mkdir("elsewhere", 0755), 0);
     ASSERT_EQ(chdir("elsewhere"), 0);
-    g_cardTier[2] = 1;
+    g_cardTier[kFocusFire] = 1;
     idle(40);
     ASSERT_EQ(chdir(dir().c_str()), 0);
-    EXPECT_EQ(readSave(), tiersText({{2, 1}, {16, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
     EXPECT_EQ(std::system("test -z \"$(ls -A elsewhere)\""), 0) << "something was written in the other folder";
 }
 

@@ -230,7 +230,7 @@ TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
 TEST_F(CardsTest, AfterTheTimerJumpsBackAnHourSavesResumeWithinAPeriod) {
     host.runFrames(40);
     gameTime -= 3600 * 1000;
-    g_cardTier[12] = 2;
+    g_cardTier[kTheShortGame] = 2;
     host.runFrames(1);
     // The first due autosave after the jump comes one period after it.
     host.runFrames(30);
@@ -275,7 +275,7 @@ TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
     EXPECT_FALSE(exists("Cards.dat.tmp"));
 
     // A purchase is on disk by the next due autosave.
-    g_cardTier[10] = 1;
+    g_cardTier[kNecessityBreeds] = 1;
     host.runFrames(31);
     EXPECT_EQ(readSave(), collectionText());
     EXPECT_FALSE(identityOf("Cards.dat") == found);
@@ -342,8 +342,8 @@ TEST_F(CardsTest, ASaveThatCannotBeWrittenLeavesTheOldFileUntilTheNextSucceeds) 
         ASSERT_EQ(old, textOf(kFullCollection));
 
         obstacle.place();
-        g_cardTier[5] = 2;
-        g_loadout[0] = 5;
+        g_cardTier[kQuiteAnInspiration] = 2;
+        g_loadout[0] = kQuiteAnInspiration;
         EXPECT_NE(saveCards(autosave), SaveProblem::None);
         EXPECT_EQ(readSave(), old);
         EXPECT_EQ(exists("Cards.dat.tmp"), !obstacle.removedBySave);
@@ -360,7 +360,7 @@ TEST_F(CardsTest, AFailedSaveIsRetriedTwoSecondsLater) {
     writeSave(textOf(kFullCollection));
     host.runFrames(1);
     ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
-    g_loadout[1] = 7;
+    g_loadout[1] = kGunslingersChoice;
     // The autosave of the 31st frame (game time 2023) fails.
     host.runFrames(31);
     EXPECT_EQ(readSave(), textOf(kFullCollection));
@@ -384,7 +384,7 @@ TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
     loadCards(autosave);
     setCollection(kFullCollection);
     ASSERT_EQ(saveCards(autosave), SaveProblem::None);
-    g_cardTier[5] = 2;
+    g_cardTier[kQuiteAnInspiration] = 2;
     g_fileCallWatch = {refuseReplace, nullptr};
     EXPECT_EQ(saveCards(autosave), SaveProblem::FileHeld);
     g_fileCallWatch = {};

@@ -19,7 +19,9 @@ namespace {
 
 // [SECTION] The calls of a pass, as text
 
-std::string who(int32_t ped) { return ped == kPed ? "player" : ped == kMount ? "horse" : std::to_string(ped); }
+std::string who(const sim::World& world, int32_t ped) {
+    return ped == world.playerPed ? "player" : ped == world.playerHorse ? "horse" : std::to_string(ped);
+}
 
 std::string number(float value) {
     char text[32];
@@ -29,7 +31,7 @@ std::string number(float value) {
 
 // The calls of the frame that change the game, each as a line of text; the
 // two multipliers applied last are left out (the test reads them apart).
-std::vector<std::string> effectCalls(const sim::Host& host, int frame) {
+std::vector<std::string> effectCalls(const sim::Host& host, const sim::World& world, int frame) {
     std::vector<std::string> lines;
     const std::vector<const sim::Call*> calls = host.callsInFrame(frame);
     const sim::Call* lastTaken = nullptr;
@@ -43,13 +45,15 @@ std::vector<std::string> effectCalls(const sim::Host& host, int frame) {
         if (n == h::setAbilitySwitch) lines.push_back("switch " + std::to_string(c->i(0)) + (c->b(1) ? " on" : " off"));
         else if (n == h::setDeadEyeModeValue) lines.push_back("mode value " + std::to_string(c->b(1) ? 1 : 0));
         else if (n == h::setDeadEyeModeName) lines.push_back("mode name " + c->s(1));
-        else if (n == h::damagePed) lines.push_back("damagePed " + who(c->i(0)) + " " + std::to_string(c->i(1)));
-        else if (n == h::capPedMoveRate) lines.push_back("capPedMoveRate " + who(c->i(0)) + " " + number(c->f(1)));
+        else if (n == h::damagePed) lines.push_back("damagePed " + who(world, c->i(0)) + " " + std::to_string(c->i(1)));
+        else if (n == h::capPedMoveRate)
+            lines.push_back("capPedMoveRate " + who(world, c->i(0)) + " " + number(c->f(1)));
         else if (n == h::native9682AF60) lines.push_back("native9682AF60 " + number(c->f(0)));
         else if (n == h::native43F50A7C) lines.push_back("native43F50A7C " + number(c->f(1)));
         else if (n == h::nativeFECA17CF) lines.push_back("nativeFECA17CF " + number(c->f(1)));
         else if (n == h::addDeadEye) lines.push_back("addDeadEye " + number(c->f(1)));
-        else if (n == h::changePedStamina) lines.push_back("changePedStamina " + who(c->i(0)) + " " + number(c->f(1)));
+        else if (n == h::changePedStamina)
+            lines.push_back("changePedStamina " + who(world, c->i(0)) + " " + number(c->f(1)));
         else if (n == h::native535ED460) lines.push_back("native535ED460 " + number(c->f(1)));
         else if (n == h::nativeB783F759) lines.push_back("nativeB783F759 " + std::to_string(c->i(1)));
         else if (n == h::nativeE0D6C2A1) lines.push_back("nativeE0D6C2A1 " + std::to_string(c->i(1)));
@@ -73,7 +77,7 @@ std::vector<std::string> without(std::vector<std::string> lines, const std::vect
 
 std::vector<std::string> deadEyeGroup(bool on) {
     std::vector<std::string> lines;
-    for (int number : {4, 7, 8, 9, 10, 12, 18, 21, 22}) lines.push_back("switch " + std::to_string(number) + (on ? " on" : " off"));
+    for (int32_t number : kDeadEyeSwitches) lines.push_back("switch " + std::to_string(number) + (on ? " on" : " off"));
     return lines;
 }
 
@@ -145,7 +149,7 @@ const uint64_t kPlayerPedNatives[] = {
     h::getPedDamageRecord, h::native4859F1FC, h::isPedInCover, h::native57E457CD, h::nativeC5286FFC, h::nativeFB4891BD,
 };
 
-void expectPlayerNamed(const sim::Host& host, int frame) {
+void expectPlayerNamed(const sim::Host& host, const sim::World& world, int frame) {
     for (const sim::Call* c : host.callsInFrame(frame)) {
         if (std::find(std::begin(kPlayerIndexNatives), std::end(kPlayerIndexNatives), c->hash) !=
             std::end(kPlayerIndexNatives)) {
@@ -153,10 +157,10 @@ void expectPlayerNamed(const sim::Host& host, int frame) {
         }
         if (std::find(std::begin(kPlayerPedNatives), std::end(kPlayerPedNatives), c->hash) !=
             std::end(kPlayerPedNatives)) {
-            EXPECT_EQ(c->i(0), kPed) << sim::nativeName(c->hash) << " names ped " << c->i(0);
+            EXPECT_EQ(c->i(0), world.playerPed) << sim::nativeName(c->hash) << " names ped " << c->i(0);
         }
         if (c->hash == h::getGroupSize) {
-            EXPECT_EQ(c->i(0), kGroup);
+            EXPECT_EQ(c->i(0), world.playerGroup);
         }
     }
 }
@@ -165,19 +169,19 @@ class CardBlockTest : public EffectsTest, public ::testing::WithParamInterface<C
 protected:
     // Every condition of every block holds.
     void everyConditionHolds() {
-        world.deadEye = true;
+        world.deadEyeActive = true;
         world.mounted = true;
-        world.firstWeaponPasses = world.secondWeaponPasses = true;
-        world.health = 10.0f;
+        armSlots(world, true, true);
+        setHealth(world, 10.0f);
         world.playerCondition = true;
-        world.stamina = 80.0f;
-        world.hit = true;
-        world.liveForTheFightCondition = false;
+        setStamina(world, 80.0f);
+        hitEveryPass = true;
+        world.pedCondition = false;
         world.groupMembers = 2;
         world.inCover = true;
-        world.firstSprintTest = world.secondSprintTest = true;
-        world.heldWeaponPasses = true;
-        world.pedTestPasses = true;
+        world.sprinting = world.running = true;
+        holdWeapon(world, true);
+        world.pedTest = true;
     }
 };
 
@@ -194,14 +198,14 @@ TEST_P(CardBlockTest, EquippedAloneTheCardMakesItsOwnCallsAndNoOther) {
     equip({{c.card, 3}});
     const int frame = runPass();
 
-    EXPECT_EQ(without(effectCalls(host, frame), c.calls), without(effectCalls(host, empty), c.replaces));
-    std::vector<std::string> added = without(effectCalls(host, frame), effectCalls(host, empty));
+    EXPECT_EQ(without(effectCalls(host, world, frame), c.calls), without(effectCalls(host, world, empty), c.replaces));
+    std::vector<std::string> added = without(effectCalls(host, world, frame), effectCalls(host, world, empty));
     std::vector<std::string> expected = c.calls;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(added, expected);
     EXPECT_FLOAT_EQ(dealtIn(frame), c.dealt);
     EXPECT_FLOAT_EQ(takenIn(frame), c.taken);
-    expectPlayerNamed(host, frame);
+    expectPlayerNamed(host, world, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCard, CardBlockTest, ::testing::ValuesIn(kCardCases),

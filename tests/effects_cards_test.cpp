@@ -9,15 +9,19 @@
 namespace {
 
 using namespace effects_test;
+using sim::World;
 
 // Every condition a block can test holds.
 void everythingHolds(World& w) {
-    w.deadEye = w.mounted = w.firstWeaponPasses = w.secondWeaponPasses = true;
-    w.health = 1.0f;
-    w.shooting = w.playerCondition = w.hit = w.inCover = true;
-    w.stamina = 100.0f;
+    w.deadEyeActive = w.mounted = true;
+    armSlots(w, true, true);
+    setHealth(w, 1.0f);
+    w.nextShooting = w.playerCondition = w.inCover = true;
+    sim::hitPlayer(w, 0);
+    setStamina(w, 100.0f);
     w.groupMembers = 3;
-    w.firstSprintTest = w.secondSprintTest = w.heldWeaponPasses = w.pedTestPasses = true;
+    w.sprinting = w.running = w.pedTest = true;
+    holdWeapon(w, true);
 }
 
 void nothing(World&) {}
@@ -35,7 +39,7 @@ protected:
     // Each case in a fresh world, one pass, both multipliers checked.
     void check(const std::vector<MultiplierCase>& cases) {
         for (const MultiplierCase& c : cases) {
-            world = World{};
+            resetConditions();
             c.setUp(world);
             equip(c.cards);
             const int frame = runPass();
@@ -49,37 +53,43 @@ protected:
 
 TEST_F(CardMultiplierTest, CombatCardsRaiseTheDealtMultiplierByTier) {
     check({
-        {"Horseman I, both slot weapons pass", {{8, 1}},
-         [](World& w) { w.firstWeaponPasses = w.secondWeaponPasses = true; }, 1.1f, 1.0f},
-        {"Horseman III, only the first passes", {{8, 3}}, [](World& w) { w.firstWeaponPasses = true; }, 1.0f, 1.0f},
-        {"Horseman III, only the second passes", {{8, 3}}, [](World& w) { w.secondWeaponPasses = true; }, 1.0f,
+        {"Horseman I, both slot weapons pass", {{kHorseman, 1}},
+         [](World& w) { armSlots(w, true, true); }, 1.1f, 1.0f},
+        {"Horseman III, only the first passes", {{kHorseman, 3}}, [](World& w) { armSlots(w, true, false); }, 1.0f,
          1.0f},
-        {"Horseman at tier 0", {{8, 0}}, everythingHolds, 1.0f, 1.0f},
+        {"Horseman III, only the second passes", {{kHorseman, 3}}, [](World& w) { armSlots(w, false, true); }, 1.0f,
+         1.0f},
+        {"Horseman at tier 0", {{kHorseman, 0}}, everythingHolds, 1.0f, 1.0f},
         // "Horseman" switches the two-weapon block, not the mounted one.
-        {"Horseman III, mounted only", {{8, 3}}, [](World& w) { w.mounted = true; }, 1.0f, 1.0f},
-        {"Sharpshooter II mounted", {{9, 2}}, [](World& w) { w.mounted = true; }, 1.15f, 1.0f},
-        {"Sharpshooter II on foot", {{9, 2}}, nothing, 1.0f, 1.0f},
-        {"Necessity Breeds I below 20 health", {{10, 1}}, [](World& w) { w.health = 5.0f; }, 1.1f, 1.0f},
-        {"Necessity Breeds III at 19.5", {{10, 3}}, [](World& w) { w.health = 19.5f; }, 1.25f, 1.0f},
-        {"Necessity Breeds III at exactly 20", {{10, 3}}, [](World& w) { w.health = 20.0f; }, 1.0f, 1.0f},
+        {"Horseman III, mounted only", {{kHorseman, 3}}, [](World& w) { w.mounted = true; }, 1.0f, 1.0f},
+        {"Sharpshooter II mounted", {{kSharpshooter, 2}}, [](World& w) { w.mounted = true; }, 1.15f, 1.0f},
+        {"Sharpshooter II on foot", {{kSharpshooter, 2}}, nothing, 1.0f, 1.0f},
+        {"Necessity Breeds I below 20 health", {{kNecessityBreeds, 1}}, [](World& w) { setHealth(w, 5.0f); }, 1.1f,
+         1.0f},
+        {"Necessity Breeds III at 19.5", {{kNecessityBreeds, 3}}, [](World& w) { setHealth(w, 19.5f); }, 1.25f, 1.0f},
+        {"Necessity Breeds III at exactly 20", {{kNecessityBreeds, 3}}, [](World& w) { setHealth(w, 20.0f); }, 1.0f,
+         1.0f},
         // Its defense block adds 0.1 to the taken multiplier while its ped test fails.
-        {"Of Single Purpose III with its condition", {{32, 3}}, [](World& w) { w.playerCondition = true; }, 1.25f,
+        {"Of Single Purpose III with its condition", {{kOfSinglePurpose, 3}},
+         [](World& w) { w.playerCondition = true; }, 1.25f,
          1.1f},
-        {"Focus Fire, Horseman and Sharpshooter, all III", {{2, 3}, {8, 3}, {9, 3}}, everythingHolds, 1.75f, 1.0f},
-        {"Gunslinger's Choice, The Short Game, Winning Streak", {{7, 3}, {12, 3}, {14, 3}}, everythingHolds, 1.0f,
+        {"Focus Fire, Horseman and Sharpshooter, all III", {{kFocusFire, 3}, {kHorseman, 3}, {kSharpshooter, 3}},
+         everythingHolds, 1.75f, 1.0f},
+        {"Gunslinger's Choice, The Short Game, Winning Streak",
+         {{kGunslingersChoice, 3}, {kTheShortGame, 3}, {kWinningStreak, 3}}, everythingHolds, 1.0f,
          1.0f},
     });
 }
 
 TEST_F(EffectsTest, HorsemanTestsTheSecondWeaponOnlyWhenTheFirstPasses) {
-    world.secondWeaponPasses = true;
-    equip({{8, 1}});
+    armSlots(world, false, true);
+    equip({{kHorseman, 1}});
     const int frame = runPass();
     ASSERT_EQ(host.count(h::getPedWeaponInSlot, frame), 2);
     EXPECT_EQ(host.callsTo(h::getPedWeaponInSlot, frame)[0]->i(3), 0);
     EXPECT_EQ(host.callsTo(h::getPedWeaponInSlot, frame)[1]->i(3), 1);
     ASSERT_EQ(host.count(h::native705BE297, frame), 1);
-    EXPECT_EQ(lastIn(h::native705BE297, frame)->u(0), kSlot0Weapon);
+    EXPECT_EQ(lastIn(h::native705BE297, frame)->u(0), sim::nameHash(kLongArm));
 }
 
 // [SECTION] Combat cards: "Landons Patience"
@@ -103,17 +113,17 @@ TEST_P(LandonsPatienceGrowthTest, BonusGrowsWithEveryTickUpToFifteen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EffectsByTier, LandonsPatienceGrowthTest,
-                         ::testing::Values(Equipped{11, 1}, Equipped{11, 2}, Equipped{11, 3}));
+                         ::testing::Values(Equipped{kLandonsPatience, 1}, Equipped{kLandonsPatience, 2},
+                                           Equipped{kLandonsPatience, 3}));
 
 TEST_F(EffectsTest, LandonsPatienceCountRestartsAfterAShot) {
     frameStepMs = 1001;
-    equip({{11, 3}});
+    equip({{kLandonsPatience, 3}});
     host.runFrames(4);
     // Shooting in a tick frame: the tick counts and computes first, then the count restarts.
-    world.shooting = true;
+    world.nextShooting = true;
     int frame = runPass();
     EXPECT_NEAR(dealtIn(frame), 1.0f + patienceBonus(0.25f, 5), 1e-6);
-    world.shooting = false;
     frame = runPass();
     EXPECT_NEAR(dealtIn(frame), 1.0f + patienceBonus(0.25f, 1), 1e-6);
 }
@@ -123,7 +133,7 @@ TEST_F(EffectsTest, LandonsPatienceTickReplacesEarlierRaisesOnlyInItsFrame) {
     frameStepMs = 400;
     world.mounted = true;
     world.playerCondition = true;
-    equip({{2, 3}, {9, 3}, {11, 1}, {32, 1}});
+    equip({{kFocusFire, 3}, {kSharpshooter, 3}, {kLandonsPatience, 1}, {kOfSinglePurpose, 1}});
     std::vector<float> dealt;
     for (int i = 0; i < 4; ++i) dealt.push_back(dealtIn(runPass()));
     // Tick frames: 1.0 + bonus, then "Of Single Purpose" (after it) adds 0.1;
@@ -137,14 +147,14 @@ TEST_F(EffectsTest, LandonsPatienceTickReplacesEarlierRaisesOnlyInItsFrame) {
 
 TEST_F(EffectsTest, LandonsPatienceAtTierZeroKeepsTheLastBonusWhileCounting) {
     frameStepMs = 1001;
-    equip({{11, 3}});
+    equip({{kLandonsPatience, 3}});
     host.runFrames(3);
-    g_cardTier[11] = 0;
+    g_cardTier[kLandonsPatience] = 0;
     int frame = runPass();
     EXPECT_NEAR(dealtIn(frame), 1.0f + patienceBonus(0.25f, 3), 1e-6);
     frame = runPass();
     EXPECT_NEAR(dealtIn(frame), 1.0f + patienceBonus(0.25f, 3), 1e-6);
-    g_cardTier[11] = 3;
+    g_cardTier[kLandonsPatience] = 3;
     frame = runPass();
     EXPECT_NEAR(dealtIn(frame), 1.0f + patienceBonus(0.25f, 6), 1e-6);
 }
@@ -160,18 +170,18 @@ TEST_F(EffectsTest, ValueCardsSetTheirValueByTierInEveryPass) {
         float value;   // 0: no call
     };
     const Case cases[] = {
-        {"Hangman I", {13, 1}, h::native43F50A7C, false, 5.0f},
-        {"Hangman II", {13, 2}, h::native43F50A7C, false, 15.0f},
-        {"Hangman III", {13, 3}, h::native43F50A7C, false, 25.0f},
-        {"Hangman at tier 0", {13, 0}, h::native43F50A7C, false, 0.0f},
-        {"Come Back Stronger I", {19, 1}, h::native535ED460, false, 0.8f},
-        {"Come Back Stronger II", {19, 2}, h::native535ED460, false, 0.6f},
-        {"Come Back Stronger III", {19, 3}, h::native535ED460, false, 0.4f},
-        {"The Unblinking Eye I, first value", {30, 1}, h::nativeB783F759, true, 12},
-        {"The Unblinking Eye I, second value", {30, 1}, h::nativeE0D6C2A1, true, 12},
-        {"The Unblinking Eye II", {30, 2}, h::nativeB783F759, true, 10},
-        {"The Unblinking Eye III, first value", {30, 3}, h::nativeB783F759, true, 8},
-        {"The Unblinking Eye III, second value", {30, 3}, h::nativeE0D6C2A1, true, 8},
+        {"Hangman I", {kHangman, 1}, h::native43F50A7C, false, 5.0f},
+        {"Hangman II", {kHangman, 2}, h::native43F50A7C, false, 15.0f},
+        {"Hangman III", {kHangman, 3}, h::native43F50A7C, false, 25.0f},
+        {"Hangman at tier 0", {kHangman, 0}, h::native43F50A7C, false, 0.0f},
+        {"Come Back Stronger I", {kComeBackStronger, 1}, h::native535ED460, false, 0.8f},
+        {"Come Back Stronger II", {kComeBackStronger, 2}, h::native535ED460, false, 0.6f},
+        {"Come Back Stronger III", {kComeBackStronger, 3}, h::native535ED460, false, 0.4f},
+        {"The Unblinking Eye I, first value", {kUnblinkingEye, 1}, h::nativeB783F759, true, 12},
+        {"The Unblinking Eye I, second value", {kUnblinkingEye, 1}, h::nativeE0D6C2A1, true, 12},
+        {"The Unblinking Eye II", {kUnblinkingEye, 2}, h::nativeB783F759, true, 10},
+        {"The Unblinking Eye III, first value", {kUnblinkingEye, 3}, h::nativeB783F759, true, 8},
+        {"The Unblinking Eye III, second value", {kUnblinkingEye, 3}, h::nativeE0D6C2A1, true, 8},
     };
     for (const Case& c : cases) {
         equip({c.card});
@@ -197,9 +207,9 @@ TEST_F(EffectsTest, CardsTurnOnTheirSwitchAtAnyTier) {
         int32_t number;
     };
     const Case cases[] = {
-        {"Hangman", {13, 2}, 20},
-        {"Hangman at tier 0", {13, 0}, 20},
-        {"Of Single Purpose", {32, 1}, 1},
+        {"Hangman", {kHangman, 2}, 20},
+        {"Hangman at tier 0", {kHangman, 0}, 20},
+        {"Of Single Purpose", {kOfSinglePurpose, 1}, 1},
     };
     for (const Case& c : cases) {
         equip({});
@@ -230,8 +240,8 @@ TEST_F(EffectsTest, IronLungSetsItsValueWhileEquippedAndNeutralOtherwise) {
         {"removed again", false, 3, 90.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        world.stamina = c.stamina;
-        if (c.equipped) equip({{15, c.tier}});
+        setStamina(world, c.stamina);
+        if (c.equipped) equip({{kIronLung, c.tier}});
         else equip({});
         // Set in every pass, with or without the card.
         for (int pass = 0; pass < 2; ++pass) {
@@ -246,10 +256,11 @@ TEST_F(EffectsTest, IronLungSetsItsValueWhileEquippedAndNeutralOtherwise) {
 
 TEST_F(CardMultiplierTest, PeakConditionLowersTheDealtMultiplierAtHighStamina) {
     check({
-        {"I at 90", {{20, 1}}, [](World& w) { w.stamina = 90.0f; }, 0.9f, 1.0f},
-        {"III at 80", {{20, 3}}, [](World& w) { w.stamina = 80.0f; }, 0.75f, 1.0f},
-        {"III at exactly 75", {{20, 3}}, [](World& w) { w.stamina = 75.0f; }, 1.0f, 1.0f},
-        {"with Focus Fire III", {{2, 3}, {20, 2}}, [](World& w) { w.stamina = 76.0f; }, 1.1f, 1.0f},
+        {"I at 90", {{kPeakCondition, 1}}, [](World& w) { setStamina(w, 90.0f); }, 0.9f, 1.0f},
+        {"III at 80", {{kPeakCondition, 3}}, [](World& w) { setStamina(w, 80.0f); }, 0.75f, 1.0f},
+        {"III at exactly 75", {{kPeakCondition, 3}}, [](World& w) { setStamina(w, 75.0f); }, 1.0f, 1.0f},
+        {"with Focus Fire III", {{kFocusFire, 3}, {kPeakCondition, 2}}, [](World& w) { setStamina(w, 76.0f); }, 1.1f,
+         1.0f},
     });
 }
 
@@ -263,20 +274,20 @@ TEST_F(EffectsTest, HitsGiveDeadEyeAndRestoreTheHorseByTier) {
         int32_t horse;  // horse health and stamina restored, 0: none
     };
     const Case cases[] = {
-        {"Kick In The Butt I", {16, 1}, false, true, 5.0f, 0},
-        {"Kick In The Butt II", {16, 2}, false, true, 10.0f, 0},
-        {"Kick In The Butt III", {16, 3}, false, true, 15.0f, 0},
-        {"Kick In The Butt, no hit", {16, 3}, false, false, 0.0f, 0},
-        {"Kick In The Butt at tier 0", {16, 0}, false, true, 0.0f, 0},
-        {"Ride Like The Wind I", {18, 1}, true, true, 0.0f, 10},
-        {"Ride Like The Wind II", {18, 2}, true, true, 0.0f, 15},
-        {"Ride Like The Wind III", {18, 3}, true, true, 0.0f, 25},
-        {"Ride Like The Wind on foot", {18, 3}, false, true, 0.0f, 0},
-        {"Ride Like The Wind, no hit", {18, 3}, true, false, 0.0f, 0},
+        {"Kick In The Butt I", {kKickInTheButt, 1}, false, true, 5.0f, 0},
+        {"Kick In The Butt II", {kKickInTheButt, 2}, false, true, 10.0f, 0},
+        {"Kick In The Butt III", {kKickInTheButt, 3}, false, true, 15.0f, 0},
+        {"Kick In The Butt, no hit", {kKickInTheButt, 3}, false, false, 0.0f, 0},
+        {"Kick In The Butt at tier 0", {kKickInTheButt, 0}, false, true, 0.0f, 0},
+        {"Ride Like The Wind I", {kRideLikeTheWind, 1}, true, true, 0.0f, 10},
+        {"Ride Like The Wind II", {kRideLikeTheWind, 2}, true, true, 0.0f, 15},
+        {"Ride Like The Wind III", {kRideLikeTheWind, 3}, true, true, 0.0f, 25},
+        {"Ride Like The Wind on foot", {kRideLikeTheWind, 3}, false, true, 0.0f, 0},
+        {"Ride Like The Wind, no hit", {kRideLikeTheWind, 3}, true, false, 0.0f, 0},
     };
     for (const Case& c : cases) {
         world.mounted = c.mounted;
-        world.hit = c.hit;
+        hitEveryPass = c.hit;
         equip({c.card});
         const int frame = runPass();
         if (c.deadEye == 0.0f) {
@@ -296,9 +307,9 @@ TEST_F(EffectsTest, HitsGiveDeadEyeAndRestoreTheHorseByTier) {
             ASSERT_EQ(host.count(h::damagePed, frame), 1) << c.what;
             const sim::Call* stamina = lastIn(h::changePedStamina, frame);
             const sim::Call* health = lastIn(h::damagePed, frame);
-            EXPECT_EQ(stamina->i(0), kMount);
+            EXPECT_EQ(stamina->i(0), kHorsePed);
             EXPECT_EQ(stamina->f(1), static_cast<float>(-c.horse)) << c.what;
-            EXPECT_EQ(health->i(0), kMount);
+            EXPECT_EQ(health->i(0), kHorsePed);
             EXPECT_EQ(health->i(1), -c.horse) << c.what;
         }
     }
@@ -306,8 +317,8 @@ TEST_F(EffectsTest, HitsGiveDeadEyeAndRestoreTheHorseByTier) {
 
 TEST_F(EffectsTest, OneHitIsSeenByEveryHitCardOfThePass) {
     world.mounted = true;
-    equip({{16, 1}, {18, 1}, {25, 1}});
-    world.hit = true;
+    equip({{kKickInTheButt, 1}, {kRideLikeTheWind, 1}, {kFoolMeOnce, 1}});
+    hitEveryPass = true;
     int frame = runPass();
     EXPECT_EQ(host.count(h::getPedDamageRecord, frame), 3);
     EXPECT_EQ(host.count(h::addDeadEye, frame), 1);
@@ -323,7 +334,7 @@ TEST_F(EffectsTest, OneHitIsSeenByEveryHitCardOfThePass) {
     }
     EXPECT_GT(clear, lastQuery);
     // The next pass sees no hit; the streak still lasts.
-    world.hit = false;
+    hitEveryPass = false;
     frame = runPass();
     EXPECT_EQ(host.count(h::addDeadEye, frame), 0);
     EXPECT_EQ(host.count(h::changePedStamina, frame), 0);
@@ -334,11 +345,11 @@ TEST_F(EffectsTest, LiveForTheFightGivesDeadEyeOncePerFifteenSeconds) {
     frameStepMs = 1000;
     // Long after start-up, and blocked by its condition at first.
     host.runFrames(30);
-    world.liveForTheFightCondition = true;
-    equip({{17, 2}});
+    world.pedCondition = true;
+    equip({{kLiveForTheFight, 2}});
     host.clearCalls();
     host.runFrames(2);
-    world.liveForTheFightCondition = false;
+    world.pedCondition = false;
     host.runFrames(20);
     std::vector<int> giftFrames;
     for (const sim::Call* call : host.callsTo(h::addDeadEye)) {
@@ -357,8 +368,8 @@ TEST_F(EffectsTest, GiftOfFocusIsReplacedByThePassInTheSameFrame) {
         float finalDealt;
     };
     const std::vector<Case> cases = {
-        {"alone", {{22, 3}}, 1.0f},
-        {"with Focus Fire III", {{2, 3}, {22, 1}}, 1.25f},
+        {"alone", {{kGiftOfFocus, 3}}, 1.0f},
+        {"with Focus Fire III", {{kFocusFire, 3}, {kGiftOfFocus, 1}}, 1.25f},
     };
     for (const Case& c : cases) {
         equip(c.cards);
@@ -371,8 +382,8 @@ TEST_F(EffectsTest, GiftOfFocusIsReplacedByThePassInTheSameFrame) {
 
 TEST_F(EffectsTest, CardsWithoutEffectMakeTheSameCallsAsAnEmptyLoadout) {
     const std::vector<std::vector<Equipped>> loadouts = {
-        {{7, 3}, {12, 3}, {14, 3}},
-        {{21, 3}, {23, 3}, {24, 3}, {33, 3}},
+        {{kGunslingersChoice, 3}, {kTheShortGame, 3}, {kWinningStreak, 3}},
+        {{kEyeForAnEye, 3}, {kStrangeMedicine, 3}, {kColdBlooded, 3}, {kNeverWithoutOne, 3}},
     };
     everythingHolds(world);
     auto callHashes = [this](int frame) {
@@ -397,33 +408,39 @@ TEST_F(EffectsTest, CardsWithoutEffectMakeTheSameCallsAsAnEmptyLoadout) {
 TEST_F(CardMultiplierTest, DefenseCardsLowerTheTakenMultiplierByTier) {
     auto mounted = [](World& w) { w.mounted = true; };
     check({
-        {"Friends For Life I mounted", {{26, 1}}, mounted, 1.0f, 0.9f},
-        {"Friends For Life II mounted", {{26, 2}}, mounted, 1.0f, 0.85f},
-        {"Friends For Life III mounted", {{26, 3}}, mounted, 1.0f, 0.75f},
-        {"Friends For Life III on foot", {{26, 3}}, nothing, 1.0f, 1.0f},
-        {"Strength in Numbers I, one member", {{27, 1}}, [](World& w) { w.groupMembers = 1; }, 1.0f, 0.98f},
-        {"Strength in Numbers II, three members", {{27, 2}}, [](World& w) { w.groupMembers = 3; }, 1.0f, 0.91f},
+        {"Friends For Life I mounted", {{kFriendsForLife, 1}}, mounted, 1.0f, 0.9f},
+        {"Friends For Life II mounted", {{kFriendsForLife, 2}}, mounted, 1.0f, 0.85f},
+        {"Friends For Life III mounted", {{kFriendsForLife, 3}}, mounted, 1.0f, 0.75f},
+        {"Friends For Life III on foot", {{kFriendsForLife, 3}}, nothing, 1.0f, 1.0f},
+        {"Strength in Numbers I, one member", {{kStrengthInNumbers, 1}}, [](World& w) { w.groupMembers = 1; }, 1.0f,
+         0.98f},
+        {"Strength in Numbers II, three members", {{kStrengthInNumbers, 2}}, [](World& w) { w.groupMembers = 3; },
+         1.0f, 0.91f},
         // The count is not limited to three.
-        {"Strength in Numbers III, five members", {{27, 3}}, [](World& w) { w.groupMembers = 5; }, 1.0f, 0.8f},
-        {"Strength in Numbers III, no members", {{27, 3}}, nothing, 1.0f, 1.0f},
-        {"Strength in Numbers III, a negative count", {{27, 3}}, [](World& w) { w.groupMembers = -4; }, 1.0f,
+        {"Strength in Numbers III, five members", {{kStrengthInNumbers, 3}}, [](World& w) { w.groupMembers = 5; },
+         1.0f, 0.8f},
+        {"Strength in Numbers III, no members", {{kStrengthInNumbers, 3}}, nothing, 1.0f, 1.0f},
+        {"Strength in Numbers III, a negative count", {{kStrengthInNumbers, 3}}, [](World& w) { w.groupMembers = -4; },
+         1.0f,
          1.0f},
-        {"Hunker Down II in cover", {{28, 2}}, [](World& w) { w.inCover = true; }, 1.0f, 0.85f},
-        {"Hunker Down II out of cover", {{28, 2}}, nothing, 1.0f, 1.0f},
-        {"To Fight Another Day III, first test", {{29, 3}}, [](World& w) { w.firstSprintTest = true; }, 1.0f,
+        {"Hunker Down II in cover", {{kHunkerDown, 2}}, [](World& w) { w.inCover = true; }, 1.0f, 0.85f},
+        {"Hunker Down II out of cover", {{kHunkerDown, 2}}, nothing, 1.0f, 1.0f},
+        {"To Fight Another Day III, first test", {{kToFightAnotherDay, 3}}, [](World& w) { w.sprinting = true; }, 1.0f,
          0.75f},
-        {"To Fight Another Day III, second test", {{29, 3}}, [](World& w) { w.secondSprintTest = true; }, 1.0f,
+        {"To Fight Another Day III, second test", {{kToFightAnotherDay, 3}}, [](World& w) { w.running = true; }, 1.0f,
          0.75f},
-        {"To Fight Another Day III, neither", {{29, 3}}, nothing, 1.0f, 1.0f},
-        {"Take the Pain Away I, held weapon passes", {{31, 1}}, [](World& w) { w.heldWeaponPasses = true; }, 1.0f,
+        {"To Fight Another Day III, neither", {{kToFightAnotherDay, 3}}, nothing, 1.0f, 1.0f},
+        {"Take the Pain Away I, held weapon passes", {{kTakeThePainAway, 1}}, [](World& w) { holdWeapon(w, true); },
+         1.0f,
          0.9f},
-        {"Take the Pain Away I, it does not", {{31, 1}}, nothing, 1.0f, 1.0f},
-        {"Of Single Purpose I, test passes", {{32, 1}}, [](World& w) { w.pedTestPasses = true; }, 1.0f, 0.9f},
-        {"Of Single Purpose I, test fails", {{32, 1}}, nothing, 1.0f, 1.1f},
-        {"Of Single Purpose at tier 0, test passes", {{32, 0}}, [](World& w) { w.pedTestPasses = true; }, 1.0f,
+        {"Take the Pain Away I, it does not", {{kTakeThePainAway, 1}}, nothing, 1.0f, 1.0f},
+        {"Of Single Purpose I, test passes", {{kOfSinglePurpose, 1}}, [](World& w) { w.pedTest = true; }, 1.0f, 0.9f},
+        {"Of Single Purpose I, test fails", {{kOfSinglePurpose, 1}}, nothing, 1.0f, 1.1f},
+        {"Of Single Purpose at tier 0, test passes", {{kOfSinglePurpose, 0}}, [](World& w) { w.pedTest = true; }, 1.0f,
          1.0f},
-        {"Of Single Purpose at tier 0, test fails", {{32, 0}}, nothing, 1.0f, 1.1f},
-        {"Hunker Down III, Take the Pain Away III, Friends For Life II", {{28, 3}, {31, 3}, {26, 2}},
+        {"Of Single Purpose at tier 0, test fails", {{kOfSinglePurpose, 0}}, nothing, 1.0f, 1.1f},
+        {"Hunker Down III, Take the Pain Away III, Friends For Life II",
+         {{kHunkerDown, 3}, {kTakeThePainAway, 3}, {kFriendsForLife, 2}},
          everythingHolds, 1.0f, 0.35f},
     });
 }
@@ -431,27 +448,28 @@ TEST_F(CardMultiplierTest, DefenseCardsLowerTheTakenMultiplierByTier) {
 TEST_F(CardMultiplierTest, TakenMultiplierAtOrBelowZeroIsAppliedAsTheFloor) {
     check({
         // 1.0 - 4 x 0.25 is exactly 0.0.
-        {"four cuts of 0.25", {{26, 3}, {28, 3}, {29, 3}, {31, 3}}, everythingHolds, 1.0f, 0.1f},
-        {"below zero", {{27, 3}}, [](World& w) { w.groupMembers = 40; }, 1.0f, 0.1f},
+        {"four cuts of 0.25", {{kFriendsForLife, 3}, {kHunkerDown, 3}, {kToFightAnotherDay, 3}, {kTakeThePainAway, 3}},
+         everythingHolds, 1.0f, 0.1f},
+        {"below zero", {{kStrengthInNumbers, 3}}, [](World& w) { w.groupMembers = 40; }, 1.0f, 0.1f},
         // A positive value below the floor stands.
-        {"0.04 stands", {{27, 3}}, [](World& w) { w.groupMembers = 24; }, 1.0f, 0.04f},
+        {"0.04 stands", {{kStrengthInNumbers, 3}}, [](World& w) { w.groupMembers = 24; }, 1.0f, 0.04f},
     });
 }
 
 TEST_F(EffectsTest, FoolMeOnceStreakStopsAtTenHitsAndLapsesTenSecondsAfterTheLast) {
-    equip({{25, 3}});
-    world.hit = true;
+    equip({{kFoolMeOnce, 3}});
+    hitEveryPass = true;
     for (int hit = 1; hit <= 12; ++hit) {
         const float expected = 1.0f - 0.04f * static_cast<float>(hit < 10 ? hit : 10);
         EXPECT_NEAR(takenIn(runPass()), expected, 1e-6) << "hit " << hit;
     }
-    world.hit = false;
+    hitEveryPass = false;
     frameStepMs = 1000;
     // Up to 10000 ms after the last hit the streak lasts.
     for (int second = 1; second <= 10; ++second) EXPECT_NEAR(takenIn(runPass()), 0.6f, 1e-6) << second;
     // Then it lapses: no cut in that pass, and a new hit starts again from one.
     EXPECT_EQ(takenIn(runPass()), 1.0f);
-    world.hit = true;
+    hitEveryPass = true;
     EXPECT_NEAR(takenIn(runPass()), 0.96f, 1e-6);
 }
 

@@ -1,95 +1,77 @@
-// A fixture for the card effect pass: the plug-in runs through the substitute
-// host in a world whose answers the test sets (Dead Eye, mounted, hit, stamina,
-// group size, ...), with a loadout put straight into the collection after the
-// start-up frame. Each pass's two multipliers are read from the last calls
-// that apply them in that frame.
+// A fixture for the card effect pass: the plug-in runs in the simulated world
+// (tests/world_fixture.h), whose state the test sets between frames (Dead
+// Eye, mounted, health, stamina, group size, weapons, ...), with a loadout put
+// straight into the collection after the start-up frame. Each pass's two
+// multipliers are read from the last calls that apply them in that frame.
+//
+//   world.deadEyeActive = true;
+//   equip({{kFocusFire, 3}});
+//   EXPECT_NEAR(dealtIn(runPass()), 1.25f, 1e-6);
 #pragma once
 
 #include <vector>
 
 #include "cards/cards.h"
-#include "plugin_fixture.h"
+#include "world_fixture.h"
 
 namespace effects_test {
 
-constexpr int32_t kPed = 77;    // the player's ped
-constexpr int32_t kMount = 88;  // the player's horse
-constexpr int32_t kGroup = 55;  // the player's group
-// Weapon hashes the weapon queries write: slot 0, slot 1, held in hand.
-constexpr uint32_t kSlot0Weapon = 0xA1, kSlot1Weapon = 0xB2, kHeldWeapon = 0xC3;
-constexpr int32_t kHitDetail = 7;  // the damage query's out-value for a hit
+// Weapons by the tests they pass: a sidearm passes the slot weapon test (two
+// can be held at once), a melee weapon the held weapon test, a long arm neither.
+constexpr const char* kSidearm = "WEAPON_REVOLVER_CATTLEMAN";
+constexpr const char* kMelee = "WEAPON_MELEE_KNIFE";
+constexpr const char* kLongArm = "WEAPON_RIFLE_VARMINT";
 
-// What the game answers; a test changes it between frames.
-struct World {
-    bool deadEye = false;
-    bool mounted = false;
-    bool firstWeaponPasses = false;   // the weapon test on the slot 0 weapon
-    bool secondWeaponPasses = false;  // the weapon test on the slot 1 weapon
-    float health = 100.0f;
-    bool shooting = false;
-    bool playerCondition = false;  // the condition of "Of Single Purpose"'s combat block
-    float stamina = 50.0f;
-    bool hit = false;  // the damage query reports a hit
-    bool liveForTheFightCondition = false;  // non-zero blocks "Live For The Fight"
-    int32_t groupMembers = 0;
-    bool inCover = false;
-    bool firstSprintTest = false;
-    bool secondSprintTest = false;
-    bool heldWeaponPasses = false;
-    bool pedTestPasses = false;  // the ped test of "Of Single Purpose"'s defense block
-};
+inline sim::WorldWeapon weapon(const char* name) { return {name, sim::nameHash(name)}; }
+
+// The two slot weapons: a sidearm where `passes`, else a long arm.
+inline void armSlots(sim::World& w, bool firstPasses, bool secondPasses) {
+    w.weaponSlots[0] = weapon(firstPasses ? kSidearm : kLongArm);
+    w.weaponSlots[1] = weapon(secondPasses ? kSidearm : kLongArm);
+}
+
+// The weapon in hand: a melee weapon where `passes`, else a long arm.
+inline void holdWeapon(sim::World& w, bool passes) { w.weaponInHand = weapon(passes ? kMelee : kLongArm); }
+
+inline void setHealth(sim::World& w, float health) { sim::findPed(w, w.playerPed)->health = health; }
+inline void setStamina(sim::World& w, float stamina) { sim::findPed(w, w.playerPed)->stamina = stamina; }
+
+// The Dead Eye switch group, in the order the pass sets it.
+constexpr int32_t kDeadEyeSwitches[] = {4, 7, 8, 9, 10, 12, 18, 21, 22};
 
 struct Equipped {
     CardId card;
     CardTier tier;
 };
 
-class EffectsTest : public PluginTest {
+class EffectsTest : public WorldTest {
 protected:
-    World world;
+    // The player is hit (for no health) before every pass while set: the
+    // damage record the pass reads, and clears, is set again each frame.
+    bool hitEveryPass = false;
 
-    EffectsTest() {
-        using sim::Call;
-        using sim::Result;
-        host.answer(h::getPlayerPed, Result::ofInt(kPed));
-        host.answer(h::getPlayerMount, Result::ofInt(kMount));
-        host.answer(h::isDeadEyeActive, [this](const Call&) { return Result::ofBool(world.deadEye); });
-        host.answer(h::isPedMounted, [this](const Call& c) { return Result::ofBool(c.i(0) == kPed && world.mounted); });
-        host.answer(h::getPedWeaponInSlot, [](const Call& c) {
-            // Slot form (ped, out, 1, slot, 1); in-hand form (ped, out, 0, 0, 0).
-            const uint32_t weapon = c.i(2) == 1 ? (c.i(3) == 0 ? kSlot0Weapon : kSlot1Weapon) : kHeldWeapon;
-            c.writeInt(1, static_cast<int32_t>(weapon));
-            return Result::ofBool(true);
-        });
-        host.answer(h::native705BE297, [this](const Call& c) {
-            return Result::ofBool((c.u(0) == kSlot0Weapon && world.firstWeaponPasses) ||
-                                  (c.u(0) == kSlot1Weapon && world.secondWeaponPasses));
-        });
-        host.answer(h::getPlayerHealth, [this](const Call&) { return Result::ofFloat(world.health); });
-        host.answer(h::isPedShooting, [this](const Call&) { return Result::ofBool(world.shooting); });
-        host.answer(h::native04D7F336, [this](const Call&) { return Result::ofBool(world.playerCondition); });
-        host.answer(h::getPlayerStamina, [this](const Call&) { return Result::ofFloat(world.stamina); });
-        host.answer(h::getPedDamageRecord, [this](const Call& c) {
-            if (world.hit) c.writeInt(1, kHitDetail);
-            return Result::ofBool(world.hit);
-        });
-        host.answer(h::native4859F1FC,
-                    [this](const Call&) { return Result::ofBool(world.liveForTheFightCondition); });
-        host.answer(h::getPlayerGroup, Result::ofInt(kGroup));
-        host.answer(h::getGroupSize, [this](const Call& c) {
-            if (c.i(0) == kGroup) {
-                c.writeInt(1, 1);
-                c.writeInt(2, world.groupMembers);
-            }
-            return Result::none();
-        });
-        host.answer(h::isPedInCover, [this](const Call&) { return Result::ofBool(world.inCover); });
-        host.answer(h::native57E457CD, [this](const Call&) { return Result::ofBool(world.firstSprintTest); });
-        host.answer(h::nativeC5286FFC, [this](const Call&) { return Result::ofBool(world.secondSprintTest); });
-        host.answer(h::native959383DC, [this](const Call& c) {
-            return Result::ofBool(c.u(0) == kHeldWeapon && world.heldWeaponPasses);
-        });
-        host.answer(h::nativeFB4891BD, [this](const Call&) { return Result::ofBool(world.pedTestPasses); });
+    EffectsTest() { resetConditions(); }
+
+    // Every condition a block reads back as a new world has it, the player
+    // armed with long arms that pass no weapon test.
+    void resetConditions() {
+        const sim::World fresh;
+        world.deadEyeActive = fresh.deadEyeActive;
+        world.mounted = fresh.mounted;
+        armSlots(world, false, false);
+        holdWeapon(world, false);
+        setHealth(world, sim::kPlayerMaxHealth);
+        setStamina(world, sim::kMaxStamina);
+        world.nextShooting = fresh.nextShooting;
+        world.playerCondition = fresh.playerCondition;
+        world.pedCondition = fresh.pedCondition;
+        world.damageRecord = fresh.damageRecord;
+        hitEveryPass = false;
+        world.groupMembers = fresh.groupMembers;
+        world.inCover = fresh.inCover;
+        world.sprinting = fresh.sprinting;
+        world.running = fresh.running;
+        world.pedTest = fresh.pedTest;
     }
 
     // Runs the start-up frame if it has not run (start-up clears the
@@ -130,6 +112,11 @@ protected:
         for (const sim::Call* call : host.callsTo(h::setAbilitySwitch, frame))
             if (call->i(0) == number) state = call->b(1) ? 1 : 0;
         return state;
+    }
+
+private:
+    void beforeFrame() override {
+        if (hitEveryPass) sim::hitPlayer(world, 0);
     }
 };
 

@@ -11,8 +11,6 @@ namespace {
 
 using namespace effects_test;
 
-constexpr int32_t kDeadEyeSwitches[] = {4, 7, 8, 9, 10, 12, 18, 21, 22};
-
 // [SECTION] The pass
 
 using EffectPassTest = EffectsTest;
@@ -35,7 +33,7 @@ TEST_F(EffectPassTest, EmptyLoadoutResetsOpensAndClosesEveryPass) {
                                                 h::setDamageTakenMultiplier, h::setDamageDealtMultiplier};
         EXPECT_EQ(order, expected) << "frame " << frame;
         EXPECT_EQ(lastIn(h::setDeadEyeModeName, frame)->s(1), "");
-        EXPECT_EQ(lastIn(h::clearPedDamageRecord, frame)->i(0), kPed);
+        EXPECT_EQ(lastIn(h::clearPedDamageRecord, frame)->i(0), kPlayerPed);
         EXPECT_EQ(takenIn(frame), 1.0f);
         EXPECT_EQ(dealtIn(frame), 1.0f);
         EXPECT_EQ(lastIn(h::setDamageDealtMultiplier, frame)->i(0), 0);
@@ -62,9 +60,9 @@ TEST(EffectFloorTest, ValuesAtOrBelowZeroBecomeTheFloorOthersStand) {
 
 TEST_F(EffectPassTest, LoadoutFromCardsDatActsFromTheFirstFrame) {
     int tiers[40] = {};
-    tiers[2] = 3;   // "Focus Fire"
-    tiers[28] = 2;  // "Hunker Down"
-    writeSave(saveText(tiers, {2, 28, 0, 0}));
+    tiers[kFocusFire] = 3;
+    tiers[kHunkerDown] = 2;
+    writeSave(saveText(tiers, {kFocusFire, kHunkerDown, kEmptyCard, kEmptyCard}));
     world.inCover = true;
     host.runFrames(1);
     EXPECT_NEAR(dealtIn(0), 1.25f, 1e-6);
@@ -85,17 +83,17 @@ TEST_F(EffectPassTest, DeadEyeCardsSetTheirSwitchesAndModes) {
         const char* modeName;
     };
     const Case cases[] = {
-        {"A Moment To Recuperate", {1, 1}, false, 1, 1, false, ""},
-        {"Focus Fire", {2, 2}, false, 0, 1, false, "focusfire"},
-        {"Focus Fire at tier 0", {2, 0}, false, 0, 1, false, "focusfire"},
-        {"Paint It Black", {3, 3}, true, 0, 0, true, ""},
-        {"Slow And Steady in Dead Eye", {4, 1}, true, 0, 1, false, ""},
-        {"Slow And Steady outside Dead Eye", {4, 1}, false, 0, 1, true, ""},
-        {"Quite An Inspiration", {5, 1}, false, 0, 1, false, ""},
-        {"Slippery Bastard", {6, 1}, false, 0, 0, false, ""},
+        {"A Moment To Recuperate", {kMomentToRecuperate, 1}, false, 1, 1, false, ""},
+        {"Focus Fire", {kFocusFire, 2}, false, 0, 1, false, "focusfire"},
+        {"Focus Fire at tier 0", {kFocusFire, 0}, false, 0, 1, false, "focusfire"},
+        {"Paint It Black", {kPaintItBlack, 3}, true, 0, 0, true, ""},
+        {"Slow And Steady in Dead Eye", {kSlowAndSteady, 1}, true, 0, 1, false, ""},
+        {"Slow And Steady outside Dead Eye", {kSlowAndSteady, 1}, false, 0, 1, true, ""},
+        {"Quite An Inspiration", {kQuiteAnInspiration, 1}, false, 0, 1, false, ""},
+        {"Slippery Bastard", {kSlipperyBastard, 1}, false, 0, 0, false, ""},
     };
     for (const Case& c : cases) {
-        world.deadEye = c.deadEye;
+        world.deadEyeActive = c.deadEye;
         equip({c.card});
         const int frame = runPass();
         EXPECT_EQ(switchIn(14, frame), c.switch14) << c.what;
@@ -125,25 +123,25 @@ TEST_F(EffectPassTest, FocusFireAndSlowAndSteadySetTheirMultiplierByTier) {
     };
     const Case cases[] = {
         // "Focus Fire" needs no Dead Eye.
-        {"Focus Fire I", {2, 1}, false, 1.1f, 1.0f, 0},
-        {"Focus Fire II", {2, 2}, false, 1.15f, 1.0f, 0},
-        {"Focus Fire III", {2, 3}, true, 1.25f, 1.0f, 0},
-        {"Focus Fire at tier 0", {2, 0}, true, 1.0f, 1.0f, 0},
-        {"Slow And Steady I", {4, 1}, true, 1.0f, 0.8f, 1},
-        {"Slow And Steady II", {4, 2}, true, 1.0f, 0.7f, 1},
-        {"Slow And Steady III", {4, 3}, true, 1.0f, 0.5f, 1},
-        {"Slow And Steady outside Dead Eye", {4, 3}, false, 1.0f, 1.0f, 0},
-        {"Slow And Steady at tier 0", {4, 0}, true, 1.0f, 1.0f, 1},
+        {"Focus Fire I", {kFocusFire, 1}, false, 1.1f, 1.0f, 0},
+        {"Focus Fire II", {kFocusFire, 2}, false, 1.15f, 1.0f, 0},
+        {"Focus Fire III", {kFocusFire, 3}, true, 1.25f, 1.0f, 0},
+        {"Focus Fire at tier 0", {kFocusFire, 0}, true, 1.0f, 1.0f, 0},
+        {"Slow And Steady I", {kSlowAndSteady, 1}, true, 1.0f, 0.8f, 1},
+        {"Slow And Steady II", {kSlowAndSteady, 2}, true, 1.0f, 0.7f, 1},
+        {"Slow And Steady III", {kSlowAndSteady, 3}, true, 1.0f, 0.5f, 1},
+        {"Slow And Steady outside Dead Eye", {kSlowAndSteady, 3}, false, 1.0f, 1.0f, 0},
+        {"Slow And Steady at tier 0", {kSlowAndSteady, 0}, true, 1.0f, 1.0f, 1},
     };
     for (const Case& c : cases) {
-        world.deadEye = c.deadEye;
+        world.deadEyeActive = c.deadEye;
         equip({c.card});
         const int frame = runPass();
         EXPECT_NEAR(dealtIn(frame), c.dealt, 1e-6) << c.what;
         EXPECT_NEAR(takenIn(frame), c.taken, 1e-6) << c.what;
         ASSERT_EQ(host.count(h::capPedMoveRate, frame), c.moveCaps) << c.what;
         if (c.moveCaps) {
-            EXPECT_EQ(lastIn(h::capPedMoveRate, frame)->i(0), kPed);
+            EXPECT_EQ(lastIn(h::capPedMoveRate, frame)->i(0), kPlayerPed);
             EXPECT_EQ(lastIn(h::capPedMoveRate, frame)->f(1), 1.5f);
         }
     }
@@ -158,19 +156,22 @@ TEST_F(EffectPassTest, HealCardsHealByTierOnceDeadEyeIsActive) {
         int32_t heal;  // 0: no heal call
     };
     const Case cases[] = {
-        {"A Moment To Recuperate I", {1, 1}, 20},  {"A Moment To Recuperate II", {1, 2}, 30},
-        {"A Moment To Recuperate III", {1, 3}, 40}, {"Quite An Inspiration I", {5, 1}, 10},
-        {"Quite An Inspiration II", {5, 2}, 15},   {"Quite An Inspiration III", {5, 3}, 25},
-        {"A Moment To Recuperate at tier 0", {1, 0}, 0},
+        {"A Moment To Recuperate I", {kMomentToRecuperate, 1}, 20},
+        {"A Moment To Recuperate II", {kMomentToRecuperate, 2}, 30},
+        {"A Moment To Recuperate III", {kMomentToRecuperate, 3}, 40},
+        {"Quite An Inspiration I", {kQuiteAnInspiration, 1}, 10},
+        {"Quite An Inspiration II", {kQuiteAnInspiration, 2}, 15},
+        {"Quite An Inspiration III", {kQuiteAnInspiration, 3}, 25},
+        {"A Moment To Recuperate at tier 0", {kMomentToRecuperate, 0}, 0},
     };
     // A whole period between cases, so that every case finds the timer due.
     frameStepMs = 1001;
     for (const Case& c : cases) {
         equip({c.card});
-        world.deadEye = false;
+        world.deadEyeActive = false;
         int frame = runPass();
         EXPECT_EQ(host.count(h::damagePed, frame), 0) << c.what << ": no heal outside Dead Eye";
-        world.deadEye = true;
+        world.deadEyeActive = true;
         frame = runPass();
         if (c.heal == 0) {
             EXPECT_EQ(host.count(h::damagePed, frame), 0) << c.what;
@@ -178,17 +179,17 @@ TEST_F(EffectPassTest, HealCardsHealByTierOnceDeadEyeIsActive) {
         }
         ASSERT_EQ(host.count(h::damagePed, frame), 1) << c.what;
         const sim::Call* heal = lastIn(h::damagePed, frame);
-        EXPECT_EQ(heal->i(0), kPed) << c.what;
+        EXPECT_EQ(heal->i(0), kPlayerPed) << c.what;
         EXPECT_EQ(heal->i(1), -c.heal) << c.what;
     }
 }
 
 TEST_F(EffectPassTest, HealWaitsForDeadEyeThenComesAtMostOncePerSecond) {
     frameStepMs = 250;
-    equip({{1, 2}});
+    equip({{kMomentToRecuperate, 2}});
     // Frames 1 to 3 outside Dead Eye: no heal, and the timer is not re-armed.
     host.runFrames(3);
-    world.deadEye = true;
+    world.deadEyeActive = true;
     host.runFrames(12);
     std::vector<int> healFrames;
     for (const sim::Call* call : host.callsTo(h::damagePed)) healFrames.push_back(call->frame);
@@ -204,13 +205,13 @@ TEST_F(EffectPassTest, BothHealCardsShareOneTimer) {
         Equipped second;
     };
     const Case cases[] = {
-        {"A Moment To Recuperate, then Quite An Inspiration", {1, 1}, {5, 1}},
-        {"Quite An Inspiration, then A Moment To Recuperate", {5, 3}, {1, 3}},
+        {"A Moment To Recuperate, then Quite An Inspiration", {kMomentToRecuperate, 1}, {kQuiteAnInspiration, 1}},
+        {"Quite An Inspiration, then A Moment To Recuperate", {kQuiteAnInspiration, 3}, {kMomentToRecuperate, 3}},
         // A block without its tier value still re-arms the timer.
-        {"A Moment To Recuperate at tier 0, then tier 1", {1, 0}, {1, 1}},
+        {"A Moment To Recuperate at tier 0, then tier 1", {kMomentToRecuperate, 0}, {kMomentToRecuperate, 1}},
     };
     frameStepMs = 250;
-    world.deadEye = true;
+    world.deadEyeActive = true;
     for (const Case& c : cases) {
         // Let any earlier timer run out first.
         equip({});
@@ -231,16 +232,16 @@ TEST_F(EffectPassTest, BothHealCardsShareOneTimer) {
 // [SECTION] Dead Eye cards: "Slippery Bastard"
 
 TEST_F(EffectPassTest, SlipperyBastardFollowsDeadEyeUntilRemoved) {
-    equip({{6, 2}});
-    world.deadEye = true;
+    equip({{kSlipperyBastard, 2}});
+    world.deadEyeActive = true;
     int frame = runPass();
     ASSERT_EQ(host.count(h::native9682AF60, frame), 1);
     EXPECT_EQ(lastIn(h::native9682AF60, frame)->f(0), 0.3f);
-    world.deadEye = false;
+    world.deadEyeActive = false;
     frame = runPass();
     EXPECT_EQ(lastIn(h::native9682AF60, frame)->f(0), 1.0f);
     // Removed while its last value was 0.3: nothing sets it back.
-    world.deadEye = true;
+    world.deadEyeActive = true;
     runPass();
     equip({});
     host.clearCalls();

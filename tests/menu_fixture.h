@@ -1,6 +1,6 @@
 // A fixture for the ability menu: the plug-in runs through the substitute
-// host in the simulated world (sim/world/world.h), which answers every native
-// as the game does where the menu relies on it: prompts complete only while
+// host in the simulated world (tests/world_fixture.h), which answers every
+// native as the game does where the menu relies on it: prompts complete only while
 // enabled and shown, only through the completion call of their own mode;
 // a pressed control completes every enabled prompt bound to it; money is the
 // world's. Textures and models are loaded already, and the vendor stands in front
@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "markup.h"
-#include "plugin_fixture.h"
 #include "ui/menu_geometry.h"
-#include "world.h"
+#include "world_fixture.h"
 
 using Pages = std::vector<std::string>;  // page titles in drawing order
 
@@ -37,24 +36,17 @@ inline float listFrameY(int row) {
 
 enum class MenuPrompt { Vendor, Next, Previous, Upgrade, Buy, SelectSlot, SelectCard, OpenTiers, Remove, Back, Count };
 
-class MenuTest : public PluginTest {
+class MenuTest : public WorldTest {
 protected:
     static constexpr int32_t kVendorPed = 4242;
 
-    sim::World world;
     int32_t& money = world.money;   // the player's money in cents
-    const int32_t kPlayerPed;       // the world's player
     bool wheelOpen = false;         // "INPUT_OPEN_WHEEL_MENU" held and the wheel's screen shown
     bool nextWheelPage = false;     // "INPUT_SELECT_NEXT_WHEEL" active
     // A faulty game that reports completion for a disabled prompt too.
     bool& completesDisabledPrompts = world.promptsCompleteWhileDisabled;
 
-    MenuTest() : kPlayerPed(attach()) {}
-
-    // Every native the plug-in called is one the world knows, with the game's arguments.
-    void TearDown() override {
-        for (const std::string& error : world.errors) ADD_FAILURE() << error;
-    }
+    MenuTest() { addVendor(); }
 
     // The handle of the session the vendor's menu took, 0 when none.
     int32_t sessionHandle() const { return sessionHandle_; }
@@ -221,31 +213,22 @@ protected:
     }
 
 private:
-    // Attaches the world (textures and models load at once, the timer is the
-    // plug-in fixture's) and puts the vendor in it; returns the player's ped.
-    int32_t attach() {
-        sim::attachWorld(world, host);
-        world.modelLoadFrames = -1;
-        world.dictLoadFrames = -1;
-        world.frameStepMs = 0;
+    // Puts the vendor in the world and hands out the menu's session handles.
+    void addVendor() {
         sim::WorldPed vendor;
         vendor.handle = kVendorPed;
         vendor.model = sim::nameHash(sim::kVendorModelName);
         world.peds[kVendorPed] = vendor;
-        host.onFrameStart = [this](int frame) {
-            sim::beginWorldFrame(world, frame);
-            if (frame > 0) gameTime += frameStepMs;
-            world.gameTime = gameTime;
-            world.wheelOpen = wheelOpen;
-            if (nextWheelPage) world.pressed.insert(sim::joaat("INPUT_SELECT_NEXT_WHEEL"));
-        };
-        host.answer(h::getGameTimer, [this](const sim::Call&) { return sim::Result::ofInt(gameTime); });
         host.answer(h::acquireMenuSessionHandle, [this](const sim::Call&) {
             sessionHandle_ = ++lastSessionHandle_;
             world.sessionHandles.insert(sessionHandle_);
             return sim::Result::ofInt(sessionHandle_);
         });
-        return world.playerPed;
+    }
+
+    void beforeFrame() override {
+        world.wheelOpen = wheelOpen;
+        if (nextWheelPage) world.pressed.insert(sim::joaat("INPUT_SELECT_NEXT_WHEEL"));
     }
 
     bool lastFlag(uint64_t native, int frame, MenuPrompt prompt) const {

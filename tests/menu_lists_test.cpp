@@ -52,7 +52,7 @@ TEST_P(MenuBuyTest, BuyingNeedsMoreThanFiftyDollars) {
     EXPECT_EQ(moneyTakenIn(next), 0);
 
     idle(31);
-    EXPECT_EQ(savedNumbers().at(1), c.bought ? 1 : 0);
+    EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), c.bought ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Money, MenuBuyTest, ::testing::Values(BuyCase{5000, false}, BuyCase{5001, true}),
@@ -66,11 +66,11 @@ TEST_F(MenuListTest, MoneyIsNeverTakenWhileBuyIsDisabled) {
     const int frame = step({MenuPrompt::Buy});
     EXPECT_EQ(moneyTakenIn(frame), 0);
     idle(31);
-    EXPECT_EQ(savedNumbers().at(1), 0);
+    EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), 0);
 }
 
 TEST_F(MenuListTest, NameLineAndOfferLineFollowTheTier) {
-    writeCollection({{2, 2}, {3, 3}}, {0, 0, 0, 0});
+    writeCollection({{kFocusFire, 2}, {kPaintItBlack, 3}}, {0, 0, 0, 0});
     int frame = openListOfSlot(0);
     // Not owned: the bare name, Buy for $50.
     EXPECT_TRUE(drewText(frame, "A Moment To Recuperate"));
@@ -92,7 +92,7 @@ TEST_F(MenuListTest, NameLineAndOfferLineFollowTheTier) {
 }
 
 TEST_F(MenuListTest, SelectEquipsTheCardIntoTheSlotThatOpenedTheList) {
-    writeCollection({{2, 1}, {17, 2}}, {0, 0, 0, 0});
+    writeCollection({{kFocusFire, 1}, {kLiveForTheFight, 2}}, {0, 0, 0, 0});
     openListOfSlot(0);
     pressed("INPUT_FRONTEND_RIGHT");
     step({MenuPrompt::SelectCard});
@@ -111,7 +111,7 @@ TEST_F(MenuListTest, SelectEquipsTheCardIntoTheSlotThatOpenedTheList) {
     EXPECT_TRUE(enabledIn(frame, MenuPrompt::SelectCard));
 
     idle(31);
-    EXPECT_EQ(savedSlots(), (std::vector<int>{2, 0, 0, 17}));
+    EXPECT_EQ(savedSlots(), (std::vector<int>{kFocusFire, 0, 0, kLiveForTheFight}));
 }
 
 // A move and Accept in one frame: Select, offered for the card highlighted
@@ -130,12 +130,17 @@ struct MoveSelectCase {
 void PrintTo(const MoveSelectCase& c, std::ostream* os) { *os << c.name; }
 
 const MoveSelectCase kMoveSelectCases[] = {
-    {"DeadEyeEquipsTheOwnedCardMovedTo", {1, 2}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0, {2, 0, 0, 0}},
-    {"DeadEyeIgnoresAnUnownedCardMovedTo", {1, 0}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0, {0, 0, 0, 0}},
-    {"PassiveEquipsTheRowOneCardMovedTo", {16, 22}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_DOWN", 1, 1, {0, 22, 0, 0}},
-    {"PassiveIgnoresAnUnownedCardMovedTo", {16, 0}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_RIGHT", 2, 0, {0, 0, 0, 0}},
-    {"PassiveIgnoresACardMovedToInAnotherSlot", {17, 18}, {0, 0, 0, 18}, 2, "INPUT_FRONTEND_RIGHT", 3, 0,
-     {0, 0, 0, 18}},
+    {"DeadEyeEquipsTheOwnedCardMovedTo", {kMomentToRecuperate, kFocusFire}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1,
+     0,
+     {kFocusFire, 0, 0, 0}},
+    {"DeadEyeIgnoresAnUnownedCardMovedTo", {kMomentToRecuperate, 0}, {0, 0, 0, 0}, 0, "INPUT_FRONTEND_RIGHT", 1, 0,
+     {0, 0, 0, 0}},
+    {"PassiveEquipsTheRowOneCardMovedTo", {kKickInTheButt, kGiftOfFocus}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_DOWN", 1, 1,
+     {0, kGiftOfFocus, 0, 0}},
+    {"PassiveIgnoresAnUnownedCardMovedTo", {kKickInTheButt, 0}, {0, 0, 0, 0}, 1, "INPUT_FRONTEND_RIGHT", 2, 0,
+     {0, 0, 0, 0}},
+    {"PassiveIgnoresACardMovedToInAnotherSlot", {kLiveForTheFight, kRideLikeTheWind}, {0, 0, 0, kRideLikeTheWind}, 2,
+     "INPUT_FRONTEND_RIGHT", 3, 0, {0, 0, 0, kRideLikeTheWind}},
 };
 
 class MenuMoveSelectTest : public MenuListTest, public ::testing::WithParamInterface<MoveSelectCase> {};
@@ -159,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, MenuMoveSelectTest, ::testing::ValuesIn(kMoveSel
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuListTest, UpgradeAfterAMoveOpensCardTiersOnTheCardUnderTheFrame) {
-    writeCollection({{1, 1}, {2, 2}}, {0, 0, 0, 0});
+    writeCollection({{kMomentToRecuperate, 1}, {kFocusFire, 2}}, {0, 0, 0, 0});
     openListOfSlot(0);
 
     // Right and Upgrade in one frame: CARD TIERS works on card 2.
@@ -182,7 +187,8 @@ TEST_F(MenuListTest, UpgradeAfterAMoveOpensCardTiersOnTheCardUnderTheFrame) {
 }
 
 TEST_F(MenuListTest, SelectIsWithheldForACardInAnyPassiveSlot) {
-    writeCollection({{16, 1}, {17, 1}, {18, 1}}, {0, 16, 0, 18});
+    writeCollection({{kKickInTheButt, 1}, {kLiveForTheFight, 1}, {kRideLikeTheWind, 1}},
+                    {0, kKickInTheButt, 0, kRideLikeTheWind});
     int frame = openListOfSlot(1);  // Recovery, column 1: card 16, in the slot being edited
     EXPECT_EQ(pagesIn(frame).back(), "RECOVERY ABILITIES");
     EXPECT_FALSE(shownIn(frame, MenuPrompt::SelectCard));
@@ -197,7 +203,7 @@ TEST_F(MenuListTest, SelectIsWithheldForACardInAnyPassiveSlot) {
     EXPECT_FALSE(shownIn(frame, MenuPrompt::SelectCard));
 
     idle(31);
-    EXPECT_EQ(savedSlots(), (std::vector<int>{0, 16, 0, 18}));
+    EXPECT_EQ(savedSlots(), (std::vector<int>{0, kKickInTheButt, 0, kRideLikeTheWind}));
 }
 
 struct TabCase {
@@ -212,16 +218,18 @@ struct TabCase {
 void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 const TabCase kTabCases[] = {
-    {"NextFromDefense", {0, 0, 0, 30}, 3, "INPUT_GAME_MENU_TAB_RIGHT", "DEFENSE ABILITIES", "COMBAT ABILITIES"},
+    {"NextFromDefense", {0, 0, 0, kUnblinkingEye}, 3, "INPUT_GAME_MENU_TAB_RIGHT", "DEFENSE ABILITIES",
+     "COMBAT ABILITIES"},
     {"NextFromRecovery", {0, 0, 0, 0}, 1, "INPUT_GAME_MENU_TAB_RIGHT", "RECOVERY ABILITIES", "DEFENSE ABILITIES"},
-    {"PreviousFromCombat", {0, 0, 8, 0}, 2, "INPUT_GAME_MENU_TAB_LEFT", "COMBAT ABILITIES", "DEFENSE ABILITIES"},
+    {"PreviousFromCombat", {0, 0, kHorseman, 0}, 2, "INPUT_GAME_MENU_TAB_LEFT", "COMBAT ABILITIES",
+     "DEFENSE ABILITIES"},
 };
 
 class MenuTabTest : public MenuListTest, public ::testing::WithParamInterface<TabCase> {};
 
 TEST_P(MenuTabTest, TabsCycleAndPutTheFrameOnTheFirstCell) {
     const TabCase& c = GetParam();
-    writeCollection({{8, 1}, {30, 1}}, c.slots);
+    writeCollection({{kHorseman, 1}, {kUnblinkingEye, 1}}, c.slots);
     int frame = openListOfSlot(c.slot);
     EXPECT_EQ(pagesIn(frame).back(), c.before);
     // The tab prompts work but stay out of the prompt bar.
@@ -240,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, MenuTabTest, ::testing::ValuesIn(kTabCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuListTest, CombatRowOneHasTwoCells) {
-    writeCollection({{8, 1}}, {0, 8, 0, 0});
+    writeCollection({{kHorseman, 1}}, {0, kHorseman, 0, 0});
     openListOfSlot(1);  // Combat, column 1
 
     // Down from column 4 of row 0 keeps row 0: row 1 has no column 4.
@@ -264,7 +272,7 @@ TEST_F(MenuListTest, CombatRowOneHasTwoCells) {
 }
 
 TEST_F(MenuListTest, EquippedMarksShowOnTheCurrentTabOnly) {
-    writeCollection({{8, 1}, {21, 1}}, {0, 0, 8, 21});
+    writeCollection({{kHorseman, 1}, {kEyeForAnEye, 1}}, {0, 0, kHorseman, kEyeForAnEye});
     int frame = openListOfSlot(1);  // Recovery: card 21 is row 1, column 0
     std::vector<const sim::Call*> ticks = spritesIn(frame, "tick");
     ASSERT_EQ(ticks.size(), 1u);
@@ -346,7 +354,7 @@ class MenuBackPauseTest : public MenuListTest, public ::testing::WithParamInterf
 TEST_P(MenuBackPauseTest, BackIsHonouredOnlyMoreThan1000msAfterTheLastHonouredBack) {
     const BackPauseCase& c = GetParam();
     // Card 1 (Dead Eye list, column 0) and card 16 (Recovery tab, column 1) are owned.
-    writeCollection({{1, 1}, {16, 1}}, {0, 0, 0, 0});
+    writeCollection({{kMomentToRecuperate, 1}, {kKickInTheButt, 1}}, {0, 0, 0, 0});
     openListOfSlot(c.slot);
     const std::string list = pagesIn(host.frame() - 1).back();
     const std::string page = c.onCardTiers ? "CARD TIERS" : list;

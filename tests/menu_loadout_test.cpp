@@ -72,7 +72,7 @@ TEST_F(MenuLoadoutTest, TheFrameMovesWithTheInputAndTheHelpLineFollowsOneFrameLa
 }
 
 TEST_F(MenuLoadoutTest, TheSlotsShowTheirCardsTiersAndTheNameLine) {
-    writeCollection({{3, 2}, {16, 1}}, {3, 0, 16, 0});
+    writeCollection({{kPaintItBlack, 2}, {kKickInTheButt, 1}}, {kPaintItBlack, 0, kKickInTheButt, 0});
     start();
     const int frame = openMenu();
 
@@ -92,7 +92,7 @@ TEST_F(MenuLoadoutTest, TheSlotsShowTheirCardsTiersAndTheNameLine) {
 }
 
 TEST_F(MenuLoadoutTest, RemoveEmptiesTheSlotAndDrawsItEmptyInTheSameFrame) {
-    writeCollection({{3, 2}}, {3, 0, 0, 0});
+    writeCollection({{kPaintItBlack, 2}}, {kPaintItBlack, 0, 0, 0});
     start();
     int frame = openMenu();
     EXPECT_TRUE(drewText(frame, "Paint It Black II"));
@@ -109,7 +109,7 @@ TEST_F(MenuLoadoutTest, RemoveEmptiesTheSlotAndDrawsItEmptyInTheSameFrame) {
 
     idle(31);
     EXPECT_EQ(savedNumbers().at(40), 0);
-    EXPECT_EQ(savedNumbers().at(3), 2);  // the card stays owned
+    EXPECT_EQ(savedNumbers().at(kPaintItBlack), 2);  // the card stays owned
 }
 
 struct SelectCase {
@@ -125,16 +125,16 @@ void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 const SelectCase kSelectCases[] = {
     {"DeadEyeSlot", 0, {0, 0, 0, 0}, "DEAD EYE ABILITIES", 0},
     {"EmptyPassiveSlotOpensRecovery", 1, {0, 0, 0, 0}, "RECOVERY ABILITIES", 1},
-    {"CombatCardOpensCombat", 2, {0, 0, 8, 0}, "COMBAT ABILITIES", 2},
-    {"RecoveryCardOpensRecovery", 2, {0, 0, 17, 0}, "RECOVERY ABILITIES", 2},
-    {"DefenseCardOpensDefense", 3, {0, 0, 0, 30}, "DEFENSE ABILITIES", 3},
+    {"CombatCardOpensCombat", 2, {0, 0, kHorseman, 0}, "COMBAT ABILITIES", 2},
+    {"RecoveryCardOpensRecovery", 2, {0, 0, kLiveForTheFight, 0}, "RECOVERY ABILITIES", 2},
+    {"DefenseCardOpensDefense", 3, {0, 0, 0, kUnblinkingEye}, "DEFENSE ABILITIES", 3},
 };
 
 class MenuSelectSlotTest : public MenuTest, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(MenuSelectSlotTest, SelectOpensTheSlotsListInTheSameFrameOnItsColumn) {
     const SelectCase& c = GetParam();
-    writeCollection({{8, 1}, {17, 1}, {30, 1}}, c.slots);
+    writeCollection({{kHorseman, 1}, {kLiveForTheFight, 1}, {kUnblinkingEye, 1}}, c.slots);
     const int frame = openListOfSlot(c.column);
     EXPECT_EQ(pagesIn(frame), (Pages{"ABILITY LOADOUT", c.page}));
     const std::vector<const sim::Call*> frameLeft = spritesIn(frame, "crafting_highlight_l");
@@ -161,8 +161,9 @@ struct OnePressCase {
 void PrintTo(const OnePressCase& c, std::ostream* os) { *os << c.name; }
 
 const OnePressCase kOnePressCases[] = {
-    {"DeadEyeSlotBuysOnTheNextPress", 0, 0, "DEAD EYE ABILITIES", 1, 5000, 0},
-    {"PassiveSlotEquipsOnTheNextPress", 2, 17, "RECOVERY ABILITIES", 17, 0, 17},
+    {"DeadEyeSlotBuysOnTheNextPress", 0, 0, "DEAD EYE ABILITIES", kMomentToRecuperate, 5000, 0},
+    {"PassiveSlotEquipsOnTheNextPress", 2, kLiveForTheFight, "RECOVERY ABILITIES", kLiveForTheFight, 0,
+     kLiveForTheFight},
 };
 
 class MenuOnePressTest : public MenuTest, public ::testing::WithParamInterface<OnePressCase> {};
@@ -267,7 +268,8 @@ TEST_F(MenuLoadoutTest, SelectAndBackInOneFrameCloseThenOpenTheList) {
 // The vendor may open the menu again while a list is shown; the loadout page
 // then starts with the list's column and row.
 TEST_F(MenuLoadoutTest, ReopeningOverAListNeverReachesOutsideTheSlotsOrTheTab) {
-    writeCollection({{2, 1}, {8, 1}, {16, 1}, {30, 1}}, {2, 16, 8, 30});
+    writeCollection({{kFocusFire, 1}, {kHorseman, 1}, {kKickInTheButt, 1}, {kUnblinkingEye, 1}},
+                    {kFocusFire, kKickInTheButt, kHorseman, kUnblinkingEye});
     start();
     openMenu();
     // The Dead Eye list, moved to its last column (5).
@@ -281,7 +283,7 @@ TEST_F(MenuLoadoutTest, ReopeningOverAListNeverReachesOutsideTheSlotsOrTheTab) {
     EXPECT_TRUE(drewText(frame, "Empty "));
     step({MenuPrompt::Remove});
     idle(31);
-    EXPECT_EQ(savedSlots(), (std::vector<int>{2, 16, 8, 30}));
+    EXPECT_EQ(savedSlots(), (std::vector<int>{kFocusFire, kKickInTheButt, kHorseman, kUnblinkingEye}));
 
     // Right wraps column 5 to 0, a second Right reaches slot 1, whose
     // Recovery list is then left on row 1, column 3.

@@ -18,7 +18,7 @@ protected:
     // Opens CARD TIERS for the Dead Eye card 1 owned at `tier`; returns the
     // first frame that draws the page.
     int openTiersOfCardOne(int tier) {
-        writeCollection({{1, tier}}, {0, 0, 0, 0});
+        writeCollection({{kMomentToRecuperate, tier}}, {0, 0, 0, 0});
         start();
         openMenu();
         step({MenuPrompt::SelectSlot});
@@ -137,7 +137,7 @@ TEST_P(MenuUpgradeTest, AnUpgradeNeedsMoreMoneyThanItsPrice) {
     EXPECT_EQ(moneyTakenIn(frame), 0);
 
     idle(31);
-    EXPECT_EQ(savedNumbers().at(1), c.tier + 1);
+    EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), c.tier + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, MenuUpgradeTest, ::testing::ValuesIn(kUpgradeCases),
@@ -153,7 +153,7 @@ TEST_F(MenuTiersTest, MoneyIsNeverTakenWhileUpgradeIsDisabled) {
     EXPECT_EQ(moneyTakenIn(frame), 0);
     EXPECT_TRUE(soundsIn(frame).empty());
     idle(31);
-    EXPECT_EQ(savedNumbers().at(1), 1);
+    EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), 1);
 }
 
 struct BackCase {
@@ -170,10 +170,11 @@ struct BackCase {
 void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 
 const BackCase kBackCases[] = {
-    {"LastDeadEyeCard", 6, 0, {0, 0, 0, 0}, true, "DEAD EYE ABILITIES", 5, nullptr},
-    {"PassiveCard", 8, 1, {0, 8, 0, 0}, false, "COMBAT ABILITIES", 1, nullptr},
+    {"LastDeadEyeCard", kSlipperyBastard, 0, {0, 0, 0, 0}, true, "DEAD EYE ABILITIES", 5, nullptr},
+    {"PassiveCard", kHorseman, 1, {0, kHorseman, 0, 0}, false, "COMBAT ABILITIES", 1, nullptr},
     // The list entered by Back does not move with a control held with it.
-    {"PassiveCardWithRightHeld", 8, 1, {0, 8, 0, 0}, false, "COMBAT ABILITIES", 1, "INPUT_FRONTEND_RIGHT"},
+    {"PassiveCardWithRightHeld", kHorseman, 1, {0, kHorseman, 0, 0}, false, "COMBAT ABILITIES", 1,
+     "INPUT_FRONTEND_RIGHT"},
 };
 
 class MenuTiersBackTest : public MenuTiersTest, public ::testing::WithParamInterface<BackCase> {};

@@ -61,10 +61,10 @@ struct SlotCase {
 void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
 
 const SlotCase kSlotCases[] = {
-    {"DeadEyeTierIII", 0, 3, 3, "ability_card_paint_it_black", 204, 80, 80, "III"},
-    {"DeadEyeTierI", 0, 3, 1, "ability_card_paint_it_black", 222, 168, 166, "I"},
-    {"RecoveryTierIInSlot2", 2, 16, 1, "ability_card_kick_in_the_butt", 189, 209, 158, "I"},
-    {"DefenseTierIIInSlot3", 3, 30, 2, "ability_card_the_unblinking_eye", 36, 137, 157, "II"},
+    {"DeadEyeTierIII", 0, kPaintItBlack, 3, "ability_card_paint_it_black", 204, 80, 80, "III"},
+    {"DeadEyeTierI", 0, kPaintItBlack, 1, "ability_card_paint_it_black", 222, 168, 166, "I"},
+    {"RecoveryTierIInSlot2", 2, kKickInTheButt, 1, "ability_card_kick_in_the_butt", 189, 209, 158, "I"},
+    {"DefenseTierIIInSlot3", 3, kUnblinkingEye, 2, "ability_card_the_unblinking_eye", 36, 137, 157, "II"},
 };
 
 class MenuWheelSlotTest : public MenuTest, public ::testing::WithParamInterface<SlotCase> {};

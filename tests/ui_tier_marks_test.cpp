@@ -90,16 +90,16 @@ TEST_F(TierMarksTest, SlotFrameOnlyForAnOwnedPassiveCard) {
         std::vector<Frame> frames;
     };
     const Case cases[] = {
-        {"tier II Recovery in slot 2", 16, 2, 2, 2, {{0.491f, 0.204f, 113, 180, 125, 255}}},
-        {"tier I Combat in slot 1", 7, 1, 1, 1, {{0.312f, 0.204f, 245, 226, 183, 255}}},
-        {"tier III Defense in slot 3", 33, 3, 3, 3, {{0.67f, 0.204f, 10, 101, 122, 255}}},
+        {"tier II Recovery in slot 2", kKickInTheButt, 2, 2, 2, {{0.491f, 0.204f, 113, 180, 125, 255}}},
+        {"tier I Combat in slot 1", kGunslingersChoice, 1, 1, 1, {{0.312f, 0.204f, 245, 226, 183, 255}}},
+        {"tier III Defense in slot 3", kNeverWithoutOne, 3, 3, 3, {{0.67f, 0.204f, 10, 101, 122, 255}}},
         {"empty slot", 0, 0, 1, 1, {}},
-        {"not owned", 8, 0, 1, 1, {}},
-        {"Dead Eye card", 2, 3, 1, 1, {}},
-        {"damaged tier", 9, 7, 1, 1, {}},
+        {"not owned", kHorseman, 0, 1, 1, {}},
+        {"Dead Eye card", kFocusFire, 3, 1, 1, {}},
+        {"damaged tier", kSharpshooter, 7, 1, 1, {}},
         {"damaged card id", 99, 0, 2, 2, {}},
-        {"slot outside the loadout", 16, 2, 4, 2, {}},
-        {"negative slot", 16, 2, -1, 2, {}},
+        {"slot outside the loadout", kKickInTheButt, 2, 4, 2, {}},
+        {"negative slot", kKickInTheButt, 2, -1, 2, {}},
     };
     for (const Case& c : cases) {
         resetCollection();
@@ -169,9 +169,10 @@ TEST_F(TierMarksTest, CardTiersRowShowsEveryTierReachedInItsColumnsTint) {
          {{0.223f, 0.204f, 143, 183, 193, 255},
           {0.402f, 0.204f, 36, 137, 157, 255},
           {0.581f, 0.204f, 10, 101, 122, 255}}},
-        {"tier II Dead Eye", 4, 2, {{0.223f, 0.204f, 222, 168, 166, 255}, {0.402f, 0.204f, 215, 131, 131, 255}}},
-        {"tier I Recovery", 20, 1, {{0.223f, 0.204f, 189, 209, 158, 255}}},
-        {"tier 0 still shows tier I", 12, 0, {{0.223f, 0.204f, 245, 226, 183, 255}}},
+        {"tier II Dead Eye", kSlowAndSteady, 2,
+         {{0.223f, 0.204f, 222, 168, 166, 255}, {0.402f, 0.204f, 215, 131, 131, 255}}},
+        {"tier I Recovery", kPeakCondition, 1, {{0.223f, 0.204f, 189, 209, 158, 255}}},
+        {"tier 0 still shows tier I", kTheShortGame, 0, {{0.223f, 0.204f, 245, 226, 183, 255}}},
         {"empty card", 0, 0, {}},
         {"empty record after the cards", 36, 3, {}},
         {"card id outside the catalogue", -3, 0, {}},
