@@ -145,6 +145,7 @@ std::string describe(const sim::ScenePrimitive& item) {
 struct DemoFrames {
     std::vector<std::string> names;  // the demo's screenshot names
     std::vector<sim::Scene> scenes;  // what each of them looks like
+    std::vector<sim::Scene> rebuilt;  // the same, each built into the storage of the one before (as the page does)
     std::set<uint32_t> promptControls;  // every control a shown prompt was bound to, all along the road
 };
 
@@ -159,6 +160,9 @@ const DemoFrames& demoFrames() {
         options.screenshot = [&](const sim::World& world, const std::string& path, std::string&) {
             result->names.push_back(fs::path(path).stem().string());
             result->scenes.push_back(sim::buildScene(world, kWidth, kHeight));
+            static sim::Scene reused;
+            sim::buildScene(world, kWidth, kHeight, reused);
+            result->rebuilt.push_back(reused);
             return true;
         };
         options.onFrame = [&](const sim::World& world) {
@@ -253,6 +257,20 @@ TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues)
     std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     fs::remove_all(dir);
     EXPECT_EQ(status, 0) << log;
+}
+
+// The page builds each frame's scene and list into the storage of the
+// last: what it gets is what a fresh build gives, whatever came before.
+TEST(SimSceneTest, ASceneAndAListBuiltIntoTheStorageOfEarlierOnesAreTheFreshOnes) {
+    const DemoFrames& demo = demoFrames();
+    ASSERT_EQ(demo.rebuilt.size(), demo.scenes.size());
+    sim::SceneList reused;
+    for (size_t i = 0; i < demo.scenes.size(); ++i) {
+        EXPECT_EQ(sim::sceneToJson(demo.rebuilt[i]), sim::sceneToJson(demo.scenes[i])) << demo.names[i];
+        const size_t back = demo.scenes.size() - 1 - i;  // the frames backwards: from a menu page to the road
+        sim::sceneToList(demo.scenes[back], reused);
+        EXPECT_TRUE(reused == sim::sceneToList(demo.scenes[back])) << demo.names[back];
+    }
 }
 
 struct MeasuredText {
