@@ -259,6 +259,39 @@ TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues)
     EXPECT_EQ(status, 0) << log;
 }
 
+// A menu page's background hides the game world: the scene leaves the world
+// out under a sprite that covers the whole screen opaquely, and only then.
+TEST(SimSceneTest, TheGameWorldIsLeftOutOnlyUnderASpriteThatHidesAllOfIt) {
+    struct Case {
+        const char* what;
+        const char* texture;
+        float size, rotation;
+        int32_t alpha;
+        bool worldShown;
+    };
+    const Case cases[] = {
+        {"a menu page's background", "credit_background", 1.0f, 0, 255, false},
+        {"a larger one", "credit_background", 1.2f, 0, 255, false},
+        {"see-through", "credit_background", 1.0f, 0, 254, true},
+        {"short of the edges", "credit_background", 0.99f, 0, 255, true},
+        {"turned", "credit_background", 1.0f, 10, 255, true},
+        {"a texture that does not fill its box", "no_such_texture", 1.0f, 0, 255, true},
+    };
+    for (const Case& c : cases) {
+        sim::World world;
+        sim::DrawItem item;
+        item.dictionary = "credits";
+        item.texture = c.texture;
+        item.x = item.y = 0.5f;
+        item.width = item.height = c.size;
+        item.rotation = c.rotation;
+        item.alpha = c.alpha;
+        world.draws.push_back(item);
+        const std::string json = sim::sceneToJson(sim::buildScene(world, kWidth, kHeight));
+        EXPECT_EQ(json.find("\"text\":\"You\"") != std::string::npos, c.worldShown) << c.what;
+    }
+}
+
 // The page builds each frame's scene and list into the storage of the
 // last: what it gets is what a fresh build gives, whatever came before.
 TEST(SimSceneTest, ASceneAndAListBuiltIntoTheStorageOfEarlierOnesAreTheFreshOnes) {

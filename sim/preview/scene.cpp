@@ -437,10 +437,11 @@ struct TexturePlaceholder {
     const char* dictionary;
     const char* texture;
     void (*add)(Builder& b, const Sprite& p);
+    bool fillsBox = false;  // paints every pixel of its box, at the sprite's alpha
 };
 
 constexpr TexturePlaceholder kTexturePlaceholders[] = {
-    {"credits", "credit_background", addBackground},
+    {"credits", "credit_background", addBackground, true},
     {"pausemenu_textures", "pause_scroller_line_left", addLine},
     {"menu_textures", "crafting_highlight_l", [](Builder& b, const Sprite& p) { addHighlight(b, p, kLeftBar); }},
     {"menu_textures", "crafting_highlight_r", [](Builder& b, const Sprite& p) { addHighlight(b, p, kRightBar); }},
@@ -484,6 +485,21 @@ void addSprite(Builder& b, const DrawItem& item, double width, double height) {
     }
     if (!drawn) addUnknown(b, p, item.dictionary, item.texture);
     b.restore();
+}
+
+// Whether a sprite of the frame hides the whole screen: opaque, unturned,
+// over all of it, with a placeholder that fills its box (a menu page's
+// background). Nothing of the game world behind it would show.
+bool screenCovered(const World& world) {
+    for (const DrawItem& item : world.draws) {
+        if (item.kind != DrawItem::Kind::Sprite || item.alpha < 255 || item.rotation != 0) continue;
+        if (item.x - item.width / 2 > 0 || item.x + item.width / 2 < 1 || item.y - item.height / 2 > 0 ||
+            item.y + item.height / 2 < 1)
+            continue;
+        for (const TexturePlaceholder& entry : kTexturePlaceholders)
+            if (entry.fillsBox && item.dictionary == entry.dictionary && item.texture == entry.texture) return true;
+    }
+    return false;
 }
 
 // [SECTION] Texts
@@ -1006,7 +1022,7 @@ void buildScene(const World& world, int width, int height, Scene& scene) {
     scene.prompts.clear();
     Builder b{scene, {}};
     b.path.reserve(64);
-    addGameWorld(b, world, width, height);
+    if (!screenCovered(world)) addGameWorld(b, world, width, height);
     for (const DrawItem& item : world.draws) {
         if (item.kind == DrawItem::Kind::Sprite) addSprite(b, item, width, height);
         else addText(b, item, width, height);

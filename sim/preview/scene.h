@@ -87,8 +87,9 @@ struct Scene {
 };
 
 // What the world's last frame looks like at width x height pixels: the game
-// world behind, the plug-in's sprites and texts in the order it drew them,
-// then the prompt bar.
+// world behind (left out when a sprite hides all of it, as a menu page's
+// background does), the plug-in's sprites and texts in the order it drew
+// them, then the prompt bar.
 Scene buildScene(const World& world, int width, int height);
 // The same into `scene`, whose items' storage it reuses: a page that builds
 // a scene every frame into one Scene allocates little once it has grown.
