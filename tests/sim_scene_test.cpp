@@ -145,6 +145,7 @@ std::string describe(const sim::ScenePrimitive& item) {
 struct DemoFrames {
     std::vector<std::string> names;  // the demo's screenshot names
     std::vector<sim::Scene> scenes;  // what each of them looks like
+    std::vector<sim::Scene> rebuilt;  // the same, each built into the storage of the one before (as the page does)
     std::set<uint32_t> promptControls;  // every control a shown prompt was bound to, all along the road
 };
 
@@ -159,6 +160,9 @@ const DemoFrames& demoFrames() {
         options.screenshot = [&](const sim::World& world, const std::string& path, std::string&) {
             result->names.push_back(fs::path(path).stem().string());
             result->scenes.push_back(sim::buildScene(world, kWidth, kHeight));
+            static sim::Scene reused;
+            sim::buildScene(world, kWidth, kHeight, reused);
+            result->rebuilt.push_back(reused);
             return true;
         };
         options.onFrame = [&](const sim::World& world) {
@@ -253,6 +257,53 @@ TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues)
     std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     fs::remove_all(dir);
     EXPECT_EQ(status, 0) << log;
+}
+
+// A menu page's background hides the game world: the scene leaves the world
+// out under a sprite that covers the whole screen opaquely, and only then.
+TEST(SimSceneTest, TheGameWorldIsLeftOutOnlyUnderASpriteThatHidesAllOfIt) {
+    struct Case {
+        const char* what;
+        const char* texture;
+        float size, rotation;
+        int32_t alpha;
+        bool worldShown;
+    };
+    const Case cases[] = {
+        {"a menu page's background", "credit_background", 1.0f, 0, 255, false},
+        {"a larger one", "credit_background", 1.2f, 0, 255, false},
+        {"see-through", "credit_background", 1.0f, 0, 254, true},
+        {"short of the edges", "credit_background", 0.99f, 0, 255, true},
+        {"turned", "credit_background", 1.0f, 10, 255, true},
+        {"a texture that does not fill its box", "no_such_texture", 1.0f, 0, 255, true},
+    };
+    for (const Case& c : cases) {
+        sim::World world;
+        sim::DrawItem item;
+        item.dictionary = "credits";
+        item.texture = c.texture;
+        item.x = item.y = 0.5f;
+        item.width = item.height = c.size;
+        item.rotation = c.rotation;
+        item.alpha = c.alpha;
+        world.draws.push_back(item);
+        const std::string json = sim::sceneToJson(sim::buildScene(world, kWidth, kHeight));
+        EXPECT_EQ(json.find("\"text\":\"You\"") != std::string::npos, c.worldShown) << c.what;
+    }
+}
+
+// The page builds each frame's scene and list into the storage of the
+// last: what it gets is what a fresh build gives, whatever came before.
+TEST(SimSceneTest, ASceneAndAListBuiltIntoTheStorageOfEarlierOnesAreTheFreshOnes) {
+    const DemoFrames& demo = demoFrames();
+    ASSERT_EQ(demo.rebuilt.size(), demo.scenes.size());
+    sim::SceneList reused;
+    for (size_t i = 0; i < demo.scenes.size(); ++i) {
+        EXPECT_EQ(sim::sceneToJson(demo.rebuilt[i]), sim::sceneToJson(demo.scenes[i])) << demo.names[i];
+        const size_t back = demo.scenes.size() - 1 - i;  // the frames backwards: from a menu page to the road
+        sim::sceneToList(demo.scenes[back], reused);
+        EXPECT_TRUE(reused == sim::sceneToList(demo.scenes[back])) << demo.names[back];
+    }
 }
 
 struct MeasuredText {

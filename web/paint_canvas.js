@@ -14,8 +14,9 @@
 //
 // `numbers` and `styles` are Float32Arrays (the page passes its views of the
 // module's memory, with the list's place in them), so painting a frame reads
-// the list in place and allocates nothing of its own: the styles (colours,
-// gradients) are made once per table, the texts measured once per table.
+// the list in place and allocates nothing of its own (but the width of a text
+// it meets for the first time): the styles (colours,
+// gradients) are made once per table, each text is measured once.
 //
 // A plain script (no modules): it defines these globals, and
 // paintSceneLoadFonts for the page to call once, early.
@@ -29,9 +30,13 @@ var kScenePromptValues = 5;  // a prompt box: control, x, y, width, height
 // [SECTION] Tables
 
 // The tables a list names by index, as the context uses them: the texts,
-// their widths at the set size (measured on first use), the styles.
+// their widths at the set size (measured on first use), the styles; and the
+// width of every text measured so far, per face, kept across texts tables
+// (a new table mostly repeats the last one's texts: a price or a line
+// changed), up to kSceneWidthsKept texts.
+var kSceneWidthsKept = 4096;
 function paintSceneTables() {
-  return {texts: [], widths: [], styles: []};
+  return {texts: [], widths: [], styles: [], measured: [new Map(), new Map()]};
 }
 
 // The texts table: UTF-8 texts, each ended by a zero byte, already decoded.
@@ -39,6 +44,16 @@ function paintSceneSetTexts(tables, decoded) {
   tables.texts = decoded.split('\0');
   tables.texts.pop();  // after the last zero byte
   tables.widths = new Float64Array(tables.texts.length * 2).fill(NaN);  // per text and face
+}
+
+// The width of `text` in `face` at the set size, the context's font set to it.
+function paintSceneMeasure(ctx, tables, text, face) {
+  var measured = tables.measured[face], width = measured.get(text);
+  if (width !== undefined) return width;
+  if (measured.size >= kSceneWidthsKept) measured.clear();
+  width = ctx.measureText(text).width;
+  measured.set(text, width);
+  return width;
 }
 
 function paintSceneColour(r, g, b, a) {
@@ -117,16 +132,14 @@ function paintSceneText(ctx, n, at, tables) {
   var text = tables.texts[index];
   ctx.font = kSceneFontOfFace[face];
   var measured = tables.widths[index * 2 + face];
-  if (measured !== measured) {  // NaN: not measured yet
-    measured = ctx.measureText(text).width;
+  if (measured !== measured) {  // NaN: not looked up in this table yet
+    measured = paintSceneMeasure(ctx, tables, text, face);
     tables.widths[index * 2 + face] = measured;
   }
   if (!(measured > 0) || !(width > 0) || !(sizeY > 0)) return;
   ctx.save();
   ctx.translate(n[at + 5], n[at + 6]);
   ctx.scale(width / measured, sizeY / kSceneTextSetSize);
-  ctx.textBaseline = 'alphabetic';
-  ctx.textAlign = 'left';
   ctx.fillStyle = tables.styles[n[at + 7]];
   ctx.fillText(text, 0, 0);
   ctx.restore();
@@ -141,6 +154,8 @@ function paintScene(ctx, n, start, end, tables) {
   ctx.fillStyle = '#000';
   ctx.fillRect(0, 0, width, height);
   ctx.save();
+  ctx.textBaseline = 'alphabetic';  // every text: its baseline from its left end
+  ctx.textAlign = 'left';
   for (var at = start + 3 + n[start + 2] * kScenePromptValues; at < end;) {
     var kind = n[at];
     if (kind === kSceneKind.fill) {

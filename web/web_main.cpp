@@ -191,6 +191,17 @@ struct Holdings {
     }
 };
 
+// The equipped cards and their tiers, slot by slot (0 for an empty slot).
+struct Equipped {
+    int cards[kLoadoutSlots] = {};
+    int tiers[kLoadoutSlots] = {};
+    bool operator==(const Equipped& o) const {
+        return std::equal(std::begin(cards), std::end(cards), std::begin(o.cards)) &&
+               std::equal(std::begin(tiers), std::end(tiers), std::begin(o.tiers));
+    }
+    bool operator!=(const Equipped& o) const { return !(*this == o); }
+};
+
 // The page's session, created by ac_start; a tab that plays again after
 // another tab played starts a new one on the folder as stored.
 struct Page {
@@ -203,7 +214,14 @@ struct Page {
     Holdings afterLastFrame;  // what the player held after the last frame
     Holdings inFolder;        // what "Cards.dat" and the money file hold
     int32_t equippedChanges = 0;  // counts the frames after which the equipped cards or their tiers differed
-    sim::SceneList sceneList;     // the scene as ac_scene last handed it over
+    Equipped causesNamed;         // the equipped cards when the log's causes were last named
+    bool causesNamedOnce = false;
+    // The scene, built into the same storage every frame, and its list in
+    // two: the one ac_scene last handed over, and the one the next call
+    // builds and compares with it.
+    sim::Scene scene;
+    sim::SceneList sceneLists[2];
+    int sceneShown = 0;           // the list handed over last
     int32_t textsVersion = 0;     // counts the changes of its texts table
     int32_t stylesVersion = 0;    // and of its styles table
 };
@@ -300,13 +318,12 @@ constexpr PageValue kPageValues[] = {
 
 double g_values[std::size(kPageValues)];  // what the last ac_values read
 
-// The equipped cards and their tiers, as one list to compare.
-std::vector<int> equippedNow() {
-    std::vector<int> equipped;
+Equipped equippedNow() {
+    Equipped equipped;
     for (int slot = 0; slot < kLoadoutSlots; ++slot)
         if (g_loadout[slot] > 0 && g_loadout[slot] < kCardCount) {
-            equipped.push_back(g_loadout[slot]);
-            equipped.push_back(tierOf(g_loadout[slot]));
+            equipped.cards[slot] = g_loadout[slot];
+            equipped.tiers[slot] = tierOf(g_loadout[slot]);
         }
     return equipped;
 }
@@ -462,9 +479,13 @@ void faceVendor(Page& page) {
 // collection loaded, with the money the page started with).
 void runFrame(Page& page, double stepMs) {
     const Holdings before = page.afterLastFrame;
-    const std::vector<int> equippedBefore = equippedNow();
+    const Equipped equippedBefore = equippedNow();
     page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
-    nameEffectCauses(page.world);
+    if (!page.causesNamedOnce || equippedBefore != page.causesNamed) {
+        nameEffectCauses(page.world);
+        page.causesNamed = equippedBefore;
+        page.causesNamedOnce = true;
+    }
     page.host.runFrames(1);
     faceVendor(page);
     page.afterLastFrame = holdingsNow(page.world);
@@ -629,12 +650,15 @@ EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
     Page& page = *g_page;
     width = std::clamp(width, kMinSceneSide, kMaxSceneSide);
     height = std::clamp(height, kMinSceneSide, kMaxSceneSide);
-    sim::SceneList list = sim::sceneToList(sim::buildScene(page.world, width, height));
-    g_sceneHandOver.changed = list == page.sceneList ? 0 : 1;
-    if (list.texts != page.sceneList.texts) ++page.textsVersion;
-    if (list.styles != page.sceneList.styles) ++page.stylesVersion;
-    page.sceneList = std::move(list);
-    const sim::SceneList& kept = page.sceneList;
+    sim::buildScene(page.world, width, height, page.scene);
+    const sim::SceneList& last = page.sceneLists[page.sceneShown];
+    sim::SceneList& list = page.sceneLists[1 - page.sceneShown];
+    sim::sceneToList(page.scene, list);
+    g_sceneHandOver.changed = list == last ? 0 : 1;
+    if (list.texts != last.texts) ++page.textsVersion;
+    if (list.styles != last.styles) ++page.stylesVersion;
+    page.sceneShown = 1 - page.sceneShown;
+    const sim::SceneList& kept = list;
     g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.numbers.data()));
     g_sceneHandOver.numberCount = static_cast<int32_t>(kept.numbers.size());
     g_sceneHandOver.textsVersion = page.textsVersion;

@@ -19,12 +19,13 @@
 //   [SECTION] The painter's list
 #include "scene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -91,6 +92,7 @@ struct Builder {
     Scene& scene;
     std::vector<PathStep> path;
     bool subPathStarts = true;  // the next arc begins a sub-path
+    size_t used = 0;            // the scene's items built so far
 
     void step(PathStep::Op op, std::initializer_list<double> values) {
         PathStep s;
@@ -131,25 +133,37 @@ struct Builder {
         close();
     }
 
+    // The next item, in the place of the scene's item from an earlier build
+    // when there is one: its path, gradient and text keep their storage.
     ScenePrimitive& push(ScenePrimitive::Kind kind, bool keepPath = false) {
-        ScenePrimitive item;
+        if (used == scene.items.size()) scene.items.emplace_back();
+        ScenePrimitive& item = scene.items[used++];
+        std::vector<PathStep> itemPath = std::move(item.path);
+        std::vector<GradientStop> gradient = std::move(item.gradient);
+        std::string text = std::move(item.text);
+        item = ScenePrimitive{};
         item.kind = kind;
+        itemPath.clear();
         if (kind == ScenePrimitive::Kind::Fill || kind == ScenePrimitive::Kind::Stroke ||
             kind == ScenePrimitive::Kind::Clip) {
-            item.path = path;
+            itemPath.assign(path.begin(), path.end());
             if (!keepPath) {
                 path.clear();
                 subPathStarts = true;
             }
         }
-        scene.items.push_back(std::move(item));
-        return scene.items.back();
+        gradient.clear();
+        text.clear();
+        item.path = std::move(itemPath);
+        item.gradient = std::move(gradient);
+        item.text = std::move(text);
+        return item;
     }
     void fill(SceneColour colour, bool keepPath = false) { push(ScenePrimitive::Kind::Fill, keepPath).colour = colour; }
-    void fillGradient(double x0, double y0, double x1, double y1, std::vector<GradientStop> stops) {
+    void fillGradient(double x0, double y0, double x1, double y1, std::initializer_list<GradientStop> stops) {
         ScenePrimitive& item = push(ScenePrimitive::Kind::Fill);
         item.x0 = x0, item.y0 = y0, item.x1 = x1, item.y1 = y1;
-        item.gradient = std::move(stops);
+        item.gradient.assign(stops.begin(), stops.end());
     }
     void stroke(SceneColour colour, double lineWidth, bool roundCap = false) {
         ScenePrimitive& item = push(ScenePrimitive::Kind::Stroke);
@@ -423,10 +437,11 @@ struct TexturePlaceholder {
     const char* dictionary;
     const char* texture;
     void (*add)(Builder& b, const Sprite& p);
+    bool fillsBox = false;  // paints every pixel of its box, at the sprite's alpha
 };
 
 constexpr TexturePlaceholder kTexturePlaceholders[] = {
-    {"credits", "credit_background", addBackground},
+    {"credits", "credit_background", addBackground, true},
     {"pausemenu_textures", "pause_scroller_line_left", addLine},
     {"menu_textures", "crafting_highlight_l", [](Builder& b, const Sprite& p) { addHighlight(b, p, kLeftBar); }},
     {"menu_textures", "crafting_highlight_r", [](Builder& b, const Sprite& p) { addHighlight(b, p, kRightBar); }},
@@ -470,6 +485,21 @@ void addSprite(Builder& b, const DrawItem& item, double width, double height) {
     }
     if (!drawn) addUnknown(b, p, item.dictionary, item.texture);
     b.restore();
+}
+
+// Whether a sprite of the frame hides the whole screen: opaque, unturned,
+// over all of it, with a placeholder that fills its box (a menu page's
+// background). Nothing of the game world behind it would show.
+bool screenCovered(const World& world) {
+    for (const DrawItem& item : world.draws) {
+        if (item.kind != DrawItem::Kind::Sprite || item.alpha < 255 || item.rotation != 0) continue;
+        if (item.x - item.width / 2 > 0 || item.x + item.width / 2 < 1 || item.y - item.height / 2 > 0 ||
+            item.y + item.height / 2 < 1)
+            continue;
+        for (const TexturePlaceholder& entry : kTexturePlaceholders)
+            if (entry.fillsBox && item.dictionary == entry.dictionary && item.texture == entry.texture) return true;
+    }
+    return false;
 }
 
 // [SECTION] Texts
@@ -872,37 +902,48 @@ constexpr int kListKindCodes = static_cast<int>(ScenePrimitive::Kind::Transform)
 constexpr int kListStepCodes = static_cast<int>(PathStep::Op::Close) + 1;             // 0 MoveTo .. 5 Close
 static_assert(kListKindCodes == 7 && kListStepCodes == std::size(kStepFormats), "the list's codes as scene.h gives them");
 
-// The list and the tables being built: each text and paint once.
+// The list and the tables being built: each text and paint once. The
+// texts and paints already in the tables are found by a look along them
+// (a frame has some tens of each), so a build allocates nothing once the
+// list's storage has grown to the size of a frame.
 struct ListBuilder {
     SceneList& list;
-    std::map<std::string, int> textIndex;
-    std::map<std::vector<float>, int> styleIndex;
-    int texts = 0, styles = 0;
+    std::vector<uint32_t>& textStarts = list.textStarts;
+    std::vector<uint32_t>& styleStarts = list.styleStarts;
+    std::vector<float>& paint = list.paint;
 
     void add(double value) { list.numbers.push_back(static_cast<float>(value)); }
 
     int text(const std::string& text) {
-        auto found = textIndex.emplace(text, texts);
-        if (!found.second) return found.first->second;
-        list.texts.append(text.c_str(), std::strlen(text.c_str()));  // a text ends at its first zero byte
+        const size_t length = std::strlen(text.c_str());  // a text ends at its first zero byte
+        for (size_t i = 0; i < textStarts.size(); ++i) {
+            const char* kept = list.texts.data() + textStarts[i];
+            if (std::strlen(kept) == length && std::memcmp(kept, text.data(), length) == 0) return static_cast<int>(i);
+        }
+        textStarts.push_back(static_cast<uint32_t>(list.texts.size()));
+        list.texts.append(text.c_str(), length);
         list.texts += '\0';
-        return texts++;
+        return static_cast<int>(textStarts.size() - 1);
     }
 
     int style(const std::vector<GradientStop>& stops, const SceneColour& colour, double x0, double y0, double x1,
               double y1) {
-        std::vector<float> paint = {static_cast<float>(stops.size()), static_cast<float>(x0), static_cast<float>(y0),
-                                    static_cast<float>(x1), static_cast<float>(y1)};
+        paint.clear();
+        for (double v : {static_cast<double>(stops.size()), x0, y0, x1, y1}) paint.push_back(static_cast<float>(v));
         if (stops.empty()) paint[1] = paint[2] = paint[3] = paint[4] = 0;
-        auto addStop = [&paint](double offset, const SceneColour& c) {
+        auto addStop = [this](double offset, const SceneColour& c) {
             for (double v : {offset, c.red, c.green, c.blue, c.alpha}) paint.push_back(static_cast<float>(v));
         };
         if (stops.empty()) addStop(0, colour);
         for (const GradientStop& stop : stops) addStop(stop.offset, stop.colour);
-        auto found = styleIndex.emplace(paint, styles);
-        if (!found.second) return found.first->second;
+        for (size_t i = 0; i < styleStarts.size(); ++i) {
+            const size_t at = styleStarts[i], end = i + 1 < styleStarts.size() ? styleStarts[i + 1] : list.styles.size();
+            if (end - at == paint.size() && std::equal(paint.begin(), paint.end(), list.styles.begin() + at))
+                return static_cast<int>(i);
+        }
+        styleStarts.push_back(static_cast<uint32_t>(list.styles.size()));
         list.styles.insert(list.styles.end(), paint.begin(), paint.end());
-        return styles++;
+        return static_cast<int>(styleStarts.size() - 1);
     }
 
     void path(const std::vector<PathStep>& path) {
@@ -953,9 +994,13 @@ int controlIndexOf(const char* control) {
 
 }  // namespace
 
-SceneList sceneToList(const Scene& scene) {
-    SceneList list;
-    ListBuilder b{list, {}, {}};
+void sceneToList(const Scene& scene, SceneList& list) {
+    list.numbers.clear();
+    list.texts.clear();
+    list.styles.clear();
+    list.textStarts.clear();
+    list.styleStarts.clear();
+    ListBuilder b{list};
     b.add(scene.width);
     b.add(scene.height);
     b.add(static_cast<double>(scene.prompts.size()));
@@ -963,20 +1008,32 @@ SceneList sceneToList(const Scene& scene) {
         for (double v : {static_cast<double>(controlIndexOf(box.control)), box.x, box.y, box.width, box.height})
             b.add(v);
     for (const ScenePrimitive& item : scene.items) b.item(item);
+}
+
+SceneList sceneToList(const Scene& scene) {
+    SceneList list;
+    sceneToList(scene, list);
     return list;
 }
 
-Scene buildScene(const World& world, int width, int height) {
-    Scene scene;
+void buildScene(const World& world, int width, int height, Scene& scene) {
     scene.width = width;
     scene.height = height;
+    scene.prompts.clear();
     Builder b{scene, {}};
-    addGameWorld(b, world, width, height);
+    b.path.reserve(64);
+    if (!screenCovered(world)) addGameWorld(b, world, width, height);
     for (const DrawItem& item : world.draws) {
         if (item.kind == DrawItem::Kind::Sprite) addSprite(b, item, width, height);
         else addText(b, item, width, height);
     }
     addPromptBar(b, world, width, height);
+    scene.items.resize(b.used);
+}
+
+Scene buildScene(const World& world, int width, int height) {
+    Scene scene;
+    buildScene(world, width, height, scene);
     return scene;
 }
 

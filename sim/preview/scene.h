@@ -29,6 +29,7 @@
 // joins it to the previous one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,13 @@ struct Scene {
 };
 
 // What the world's last frame looks like at width x height pixels: the game
-// world behind, the plug-in's sprites and texts in the order it drew them,
-// then the prompt bar.
+// world behind (left out when a sprite hides all of it, as a menu page's
+// background does), the plug-in's sprites and texts in the order it drew
+// them, then the prompt bar.
 Scene buildScene(const World& world, int width, int height);
+// The same into `scene`, whose items' storage it reuses: a page that builds
+// a scene every frame into one Scene allocates little once it has grown.
+void buildScene(const World& world, int width, int height, Scene& scene);
 
 // The scene as a JSON object {width, height, items: [...]}, the canvas
 // painter's input. Each item has "kind" ("fill", "stroke", "text", "clip",
@@ -128,12 +133,18 @@ struct SceneList {
     std::vector<float> numbers;
     std::string texts;
     std::vector<float> styles;
+    // Kept for the next build into this list, not part of what it says:
+    // where each text and paint starts in its table, the paint looked up.
+    std::vector<uint32_t> textStarts, styleStarts;
+    std::vector<float> paint;
     bool operator==(const SceneList& o) const {
         return numbers == o.numbers && texts == o.texts && styles == o.styles;
     }
 };
 
 SceneList sceneToList(const Scene& scene);
+// The same into `list`, reusing its storage.
+void sceneToList(const Scene& scene, SceneList& list);
 
 // The JSON of one number (not a number: 0) and of one string, appended to
 // `out` as sceneToJson writes them; the browser page writes its other JSON

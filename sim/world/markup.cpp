@@ -13,6 +13,16 @@ std::string stripMarkup(const std::string& markup) {
     return text;
 }
 
+bool markupSays(const std::string& markup, const char* text) {
+    bool inTag = false;
+    for (char ch : markup) {
+        if (ch == '<') inTag = true;
+        else if (ch == '>' && inTag) inTag = false;
+        else if (!inTag && (*text == '\0' || *text++ != ch)) return false;
+    }
+    return *text == '\0';
+}
+
 std::string markupFace(const std::string& markup) {
     const std::string key = "FACE='";
     size_t start = markup.find(key);

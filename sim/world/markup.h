@@ -10,6 +10,9 @@ namespace sim {
 
 // The text of a markup string without its tags ("<FONT ...>Back</FONT>" -> "Back").
 std::string stripMarkup(const std::string& markup);
+// Whether the text of a markup string without its tags is `text`; the same
+// as stripMarkup(markup) == text, without making the stripped text.
+bool markupSays(const std::string& markup, const char* text);
 // The font face a markup string names ("$title", "$body"), "" when none.
 std::string markupFace(const std::string& markup);
 

@@ -885,12 +885,11 @@ bool placePlayerBesideVendor(World& world) {
 }
 
 std::string pageShown(const World& world) {
-    std::string page;
+    const char* page = "";
     for (const DrawItem& item : world.draws) {
         if (item.kind != DrawItem::Kind::Text) continue;
-        std::string text = stripMarkup(item.markup);
         for (const char* title : kPageTitles)
-            if (text == title) page = text;
+            if (markupSays(item.markup, title)) page = title;
     }
     return page;
 }
