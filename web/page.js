@@ -66,9 +66,9 @@ var kPanelRows = [
 ];
 var kRomanTiers = ['', 'I', 'II', 'III'];
 
-function formatDollars(cents) {
-  return '$' + (cents / 100).toLocaleString('en-US', {minimumFractionDigits: 2, maximumFractionDigits: 2});
-}
+// Made once: toLocaleString with options makes a new formatter at every call.
+var kDollarFormat = new Intl.NumberFormat('en-US', {minimumFractionDigits: 2, maximumFractionDigits: 2});
+function formatDollars(cents) { return '$' + kDollarFormat.format(cents / 100); }
 function formatAmount(value) { return value.toFixed(1); }
 function formatMultiplier(value) { return value.toFixed(2); }
 function formatYesNo(value) { return value ? 'yes' : 'no'; }
