@@ -1,9 +1,13 @@
 // The web page's figures, for the README: its size (the one file, and
 // gzipped), the time from opening it to its first painted frame, and what a
-// frame costs in the page (the plug-in and the world's frame, the scene
-// built and sent to JavaScript, the canvas painted) over the demo road,
-// against the 16.7 ms of a 60 fps frame. Measured in Debian's chromium
-// (headless, software painting) on this machine; not a test.
+// frame costs in the page over the demo road, against the 16.7 ms of a 60 fps
+// frame: all the work of its animation frame callback (the plug-in and the
+// world's frame, the scene built and handed to JavaScript, the canvas's
+// drawing calls, the panel, the log and the folder's store started). The
+// browser's own rendering after the callback (style, layout, rasterising the
+// canvas's recorded calls, the compositor's commit) is not in it. Measured
+// in Debian's chromium (headless, software painting) on this machine; not a
+// test.
 //
 //   node bench/web_figures.js dist/web/index.html
 'use strict';

@@ -66,9 +66,9 @@ var kPanelRows = [
 ];
 var kRomanTiers = ['', 'I', 'II', 'III'];
 
-function formatDollars(cents) {
-  return '$' + (cents / 100).toLocaleString('en-US', {minimumFractionDigits: 2, maximumFractionDigits: 2});
-}
+// Made once: toLocaleString with options makes a new formatter at every call.
+var kDollarFormat = new Intl.NumberFormat('en-US', {minimumFractionDigits: 2, maximumFractionDigits: 2});
+function formatDollars(cents) { return '$' + kDollarFormat.format(cents / 100); }
 function formatAmount(value) { return value.toFixed(1); }
 function formatMultiplier(value) { return value.toFixed(2); }
 function formatYesNo(value) { return value ? 'yes' : 'no'; }
@@ -86,7 +86,7 @@ var acPage = {
   lastFrameTime: 0,       // performance.now() of the last animation frame, 0 before the first
   readyResolve: null,
   firstFrameMs: 0,        // performance.now() when the first frame had been painted
-  frameCosts: [],         // ms of game frame + painting, per frame
+  frameCosts: [],         // ms of each animation frame's work: the game frame, painting, the panel
   storing: false,         // an IndexedDB store is under way
   storeAgain: false,      // and the folder changed since it began
   afterStore: [],         // what to call once the folder is stored
@@ -104,6 +104,8 @@ var acPage = {
   padGlyphs: false,       // the prompt bar shows the pad's buttons
   logged: -1,             // the world's lines logged, as last shown
   equippedChanges: -1,    // the count of changes of the equipped cards, as last shown
+  logList: null,          // the log's list element
+  equippedList: null,     // the equipped cards' list element
   canvas: null,
   context: null,
   canvasCssWidth: 0,      // the canvas's size on the screen, CSS pixels (watchCanvasSize)
@@ -460,39 +462,54 @@ function setUpPanel() {
   });
 }
 
-// The log of what happened, newest first, when a line was added.
+// The log of what happened, newest first, when lines were added: the new
+// lines go on top and the oldest leave at the bottom; the lines kept are
+// not written again (a rebuild when the log is not a continuation of the
+// one shown: a new session).
 function updateLog(logged) {
   if (logged === acPage.logged) return;
+  var added = logged - acPage.logged;
   acPage.logged = logged;
-  var list = document.getElementById('log');
-  list.textContent = '';
-  JSON.parse(UTF8ToString(_ac_log_json())).forEach(function (line) {
-    var item = document.createElement('li');
-    item.textContent = line.text;
-    if (line.effect) item.className = 'effect';
-    list.appendChild(item);
-  });
+  var lines = JSON.parse(UTF8ToString(_ac_log_json()));
+  var list = acPage.logList;
+  if (!(added > 0) || added >= lines.length) {
+    list.textContent = '';
+    added = lines.length;
+  }
+  var first = list.firstChild;
+  for (var i = 0; i < added; ++i) list.insertBefore(logItem(lines[i]), first);
+  while (list.children.length > lines.length) list.removeChild(list.lastChild);
 }
 
-// The equipped cards with their tiers and short texts, when they changed.
+function logItem(line) {
+  var item = document.createElement('li');
+  item.textContent = line.text;
+  if (line.effect) item.className = 'effect';
+  return item;
+}
+
+// The equipped cards with their tiers and short texts, when they changed:
+// only the lines that differ are written.
 function updateEquipped(changes) {
   if (changes === acPage.equippedChanges) return;
   acPage.equippedChanges = changes;
-  var state = window.abilityCards.state();
-  var list = document.getElementById('equipped');
-  list.textContent = '';
-  if (!state.equipped.length) {
-    var none = document.createElement('li');
-    none.textContent = 'None yet: buy a card, then select it again to equip it.';
-    list.appendChild(none);
+  var equipped = window.abilityCards.state().equipped;
+  var lines = equipped.length ? equipped.map(function (card) {
+    return {name: card.name + ' ' + kRomanTiers[card.tier], text: ': ' + card.text};
+  }) : [{name: '', text: 'None yet: buy a card, then select it again to equip it.'}];
+  var list = acPage.equippedList;
+  for (var i = 0; i < lines.length; ++i) {
+    var item = list.children[i];
+    if (!item) {
+      item = document.createElement('li');
+      item.appendChild(document.createElement('b'));
+      item.appendChild(document.createTextNode(''));
+      list.appendChild(item);
+    }
+    if (item.firstChild.textContent !== lines[i].name) item.firstChild.textContent = lines[i].name;
+    if (item.lastChild.nodeValue !== lines[i].text) item.lastChild.nodeValue = lines[i].text;
   }
-  state.equipped.forEach(function (card) {
-    var item = document.createElement('li'), name = document.createElement('b');
-    name.textContent = card.name + ' ' + kRomanTiers[card.tier];
-    item.appendChild(name);
-    item.appendChild(document.createTextNode(': ' + card.text));
-    list.appendChild(item);
-  });
+  while (list.children.length > lines.length) list.removeChild(list.lastChild);
 }
 
 // The panel's rows whose values changed, from ac_values' array at HEAPF64[at].
@@ -552,8 +569,6 @@ function runFrame(now, next) {
   _ac_frame(elapsed);
   var resized = fitCanvas();
   paintFrame(resized);
-  var cost = performance.now() - costStart;
-  if (acPage.frameCosts.length < kFrameCostsKept) acPage.frameCosts.push(cost);
 
   var values = _ac_values() >> 3, valueAt = acPage.valueAt;
   acPage.menuShown = HEAPF64[values + valueAt.menuShown] !== 0;
@@ -574,6 +589,8 @@ function runFrame(now, next) {
     acPage.afterFirstFrame = [];
     calls.forEach(function (call) { call(); });
   }
+  // The frame's cost: all of this animation frame's work in the page.
+  if (acPage.frameCosts.length < kFrameCostsKept) acPage.frameCosts.push(performance.now() - costStart);
   window.requestAnimationFrame(next);
 }
 
@@ -613,6 +630,8 @@ function settleReady() {
 function setUpPage() {
   acPage.canvas = document.getElementById('screen');
   acPage.context = acPage.canvas.getContext('2d');
+  acPage.logList = document.getElementById('log');
+  acPage.equippedList = document.getElementById('equipped');
   acPage.sceneTables = paintSceneTables();
   acPage.textDecoder = new TextDecoder();
   setUpPanel();

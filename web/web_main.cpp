@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@
 #include "cards/cards.h"
 #include "controls.h"
 #include "host.h"
+#include "host/platform.h"
 #include "scene.h"
 #include "world.h"
 
@@ -178,6 +180,19 @@ FileStamp stampOf(const char* path) {
     stamp.size = info.st_size;
     stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
     return stamp;
+}
+
+// Whether the plug-in asked its platform layer to write, rename or remove a
+// file since the last frame looked at "Cards.dat" (the page's watch on its
+// file calls, set by ac_start). Only after such a frame can "Cards.dat" have
+// changed: the other frames need no look at the file system (a path look-up
+// in Emscripten's file system, tenths of a millisecond).
+bool g_plugInWroteFiles = false;
+
+int noteFileCall(void*, const char* function, const char*) {
+    if (std::strcmp(function, "readFileStart") != 0 && std::strcmp(function, "fileIsMissing") != 0)
+        g_plugInWroteFiles = true;
+    return 0;  // every call goes through
 }
 
 // The collection and the money, as one version of the folder holds them.
@@ -490,7 +505,8 @@ void runFrame(Page& page, double stepMs) {
     faceVendor(page);
     page.afterLastFrame = holdingsNow(page.world);
     if (equippedNow() != equippedBefore) ++page.equippedChanges;
-    const FileStamp now = stampOf(kCardsDatName);
+    const FileStamp now = g_plugInWroteFiles || !page.framesRun ? stampOf(kCardsDatName) : page.saved;
+    g_plugInWroteFiles = false;
     const bool written = now != page.saved;
     if (written || !page.framesRun) page.inFolder = page.framesRun ? before : page.afterLastFrame;
     page.framesRun = true;
@@ -520,6 +536,8 @@ EMSCRIPTEN_KEEPALIVE void ac_start(int32_t oldMoneyCents) {
     const int32_t storedCents = readMoneyFile();
     g_page->world.money = storedCents >= 0 ? storedCents : oldMoneyCents >= 0 ? oldMoneyCents : kStartMoneyCents;
     g_page->saved = stampOf(kCardsDatName);
+    g_fileCallWatch = {noteFileCall, nullptr};
+    g_plugInWroteFiles = false;
 }
 
 // Runs one game frame after `elapsedMs` of real time.

@@ -283,7 +283,12 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
 }
 
 // Makes a change of name in the folder of `path` durable. Some file systems
-// cannot sync a folder; the change itself has been made either way.
+// cannot sync a folder; the change itself has been made either way. The
+// browser's file system syncs nothing (its fsync answers at once): the page
+// stores the whole folder after the frame, so there is nothing to open here.
+#ifdef __EMSCRIPTEN__
+static void syncFolderOf(const char*) {}
+#else
 static void syncFolderOf(const char* path) {
     char folder[kMaxPathBytes] = ".";
     if (const char* slash = std::strrchr(path, '/')) {
@@ -297,6 +302,7 @@ static void syncFolderOf(const char* path) {
     fsync(handle);
     close(handle);
 }
+#endif
 
 FileFailure replaceFile(const char* source, const char* target) {
     int error = injectedError("replaceFile", source);

@@ -77,7 +77,7 @@ bool removeFile(const char* name);
 // [SECTION] Watching file calls (POSIX build only)
 
 // Lets the tests see every call of the file functions above and fail any of
-// them: `call` runs before the function reaches the system, with the
+// them (and the web page see when a file may have changed): `call` runs before the function reaches the system, with the
 // function's name ("readFileStart", "writeFileDurably", "replaceFile",
 // "renameWithoutReplacing", "fileIsMissing", "removeFile") and the name it
 // was given; a non-zero result is an errno value the function then fails
@@ -87,6 +87,6 @@ struct FileCallWatch {
     void* context = nullptr;
 };
 
-// Empty (every call goes through unseen) unless a test sets it.
+// Empty (every call goes through unseen) unless a test or the page sets it.
 extern FileCallWatch g_fileCallWatch;
 #endif
