@@ -30,6 +30,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cards/cards.h"
 #include "host.h"
 #include "markup.h"
 #include "world.h"
@@ -42,13 +43,8 @@ namespace {
 
 // [SECTION] Constants
 
-constexpr int kSavedValueCount = 44;       // "Cards.dat": 40 tiers, then 4 slots
-constexpr int kSavedTierCount = 40;
-constexpr int kLoadoutSlotCount = 4;
 constexpr float kMultiplierTolerance = 1e-4f;
 constexpr float kValueTolerance = 0.01f;  // "expect value": health and the like
-constexpr const char* kSaveFileName = "Cards.dat";
-constexpr const char* kDamagedSaveFileName = "Cards.dat.bad";
 constexpr const char* kSummaryFileName = "summary.txt";
 
 // Short names for the front-end arrows.
@@ -205,6 +201,12 @@ const SetProperty* findProperty(const std::string& name) {
 
 bool parseNone(const Words& args, ScenarioAction&) { return args.empty(); }
 
+// One quoted text (a file's content, a sound, a line of the log).
+bool parseOneText(const Words& args, ScenarioAction& action) {
+    action.texts = args;
+    return args.size() == 1;
+}
+
 bool parseOneCount(const Words& args, ScenarioAction& action) {
     return args.size() == 1 && parseCount(args[0], action.value);
 }
@@ -296,15 +298,15 @@ bool runFrames(Run& run, const ScenarioAction& action, int32_t count) {
 
 // The 44 values of "Cards.dat"; false when the file is missing or short.
 bool readSavedValues(const Run& run, std::vector<int32_t>& values, std::string& problem) {
-    std::ifstream in(run.gameDir / kSaveFileName);
+    std::ifstream in(run.gameDir / kCardsDatName);
     if (!in) {
         problem = "there is no \"Cards.dat\"";
         return false;
     }
     long long value;
-    while (values.size() < static_cast<size_t>(kSavedValueCount) && in >> value)
+    while (values.size() < static_cast<size_t>(kSaveValueCount) && in >> value)
         values.push_back(static_cast<int32_t>(value));
-    if (values.size() < static_cast<size_t>(kSavedValueCount)) {
+    if (values.size() < static_cast<size_t>(kSaveValueCount)) {
         problem = "\"Cards.dat\" holds only " + std::to_string(values.size()) + " values";
         return false;
     }
@@ -458,7 +460,7 @@ bool runSet(Run& run, const ScenarioAction& a) {
 }
 
 bool runSaveFile(Run& run, const ScenarioAction& a) {
-    std::ofstream out(run.gameDir / kSaveFileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(run.gameDir / kCardsDatName, std::ios::binary | std::ios::trunc);
     out << a.texts[0];
     if (!out) abortRun(run, a, "cannot write \"Cards.dat\"");
     return static_cast<bool>(out);
@@ -476,7 +478,7 @@ bool expectMoney(Run& run, const ScenarioAction& a) {
 bool expectSaved(Run& run, const ScenarioAction& a) {
     std::vector<int32_t> values;
     std::string problem;
-    int index = a.subject == "tier" ? a.value : kSavedTierCount + a.value;
+    int index = a.subject == "tier" ? a.value : kCatalogueSize + a.value;
     if (!readSavedValues(run, values, problem)) fail(run, a, problem);
     else if (values[index] != a.value2)
         fail(run, a, "saved " + a.subject + " " + std::to_string(a.value) + " is " + std::to_string(values[index]) +
@@ -485,7 +487,7 @@ bool expectSaved(Run& run, const ScenarioAction& a) {
 }
 
 bool expectKeptAside(Run& run, const ScenarioAction& a) {
-    std::ifstream in(run.gameDir / kDamagedSaveFileName, std::ios::binary);
+    std::ifstream in(run.gameDir / kCardsDatKeptAsideNames[0], std::ios::binary);
     std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!a.flag && in) fail(run, a, "\"Cards.dat.bad\" exists and holds '" + content + "'");
     else if (a.flag && !in) fail(run, a, "there is no \"Cards.dat.bad\"");
@@ -649,10 +651,7 @@ constexpr ActionSyntax kActionSyntax[] = {
      }, runSet},
     {"save-file", "save-file \"<text>\" (written as \"Cards.dat\"; before the first frame it is what start-up finds)",
      ActionKind::SaveFile,
-     [](const Words& args, ScenarioAction& a) {
-         a.texts = args;
-         return args.size() == 1;
-     }, runSaveFile},
+     parseOneText, runSaveFile},
     {"screenshot", "screenshot <name> (letters, digits, '-', '_')", ActionKind::Screenshot,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1 || args[0].empty()) return false;
@@ -672,8 +671,8 @@ constexpr ActionSyntax kExpectSyntax[] = {
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 3 || !parseCount(args[1], a.value) || !parseInt(args[2], a.value2)) return false;
          a.subject = args[0];
-         return (a.subject == "tier" && a.value < kSavedTierCount) ||
-                (a.subject == "slot" && a.value < kLoadoutSlotCount);
+         return (a.subject == "tier" && a.value < kCatalogueSize) ||
+                (a.subject == "slot" && a.value < kLoadoutSlots);
      }, expectSaved},
     {"kept-aside", "expect kept-aside \"<text>\", or expect kept-aside none", ActionKind::ExpectKeptAside,
      [](const Words& args, ScenarioAction& a) {
@@ -706,10 +705,7 @@ constexpr ActionSyntax kExpectSyntax[] = {
          return args.size() == 1 || (args.size() == 2 && args[1] == "absent");
      }, expectText},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
-     [](const Words& args, ScenarioAction& a) {
-         a.texts = args;
-         return args.size() == 1;
-     }, expectSound},
+     parseOneText, expectSound},
     {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>",
      ActionKind::ExpectValue,
      [](const Words& args, ScenarioAction& a) {
@@ -717,10 +713,7 @@ constexpr ActionSyntax kExpectSyntax[] = {
          return args.size() == 2 && findValue(a.subject) && parseFloat(args[1], a.x);
      }, expectValue},
     {"log", "expect log \"<text that a line of the log holds>\"", ActionKind::ExpectLog,
-     [](const Words& args, ScenarioAction& a) {
-         a.texts = args;
-         return args.size() == 1;
-     }, expectLog},
+     parseOneText, expectLog},
 };
 
 // The table row of an action.
@@ -848,8 +841,8 @@ ScenarioResult runScenario(const Scenario& scenario, const ScenarioOptions& opti
     std::error_code failed;
     if (!outDir.empty()) fs::create_directories(outDir, failed);
     fs::create_directories(gameDir, failed);
-    fs::remove(gameDir / kSaveFileName, failed);
-    fs::remove(gameDir / kDamagedSaveFileName, failed);
+    fs::remove(gameDir / kCardsDatName, failed);
+    fs::remove(gameDir / kCardsDatKeptAsideNames[0], failed);
     fs::path previousDir = fs::current_path();
     fs::current_path(gameDir, failed);
     if (failed) {
