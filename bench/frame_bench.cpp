@@ -119,9 +119,9 @@ void answerWheelOpen() {
 // "Cards.dat" in the working directory: nothing, or every card at tier III
 // with the busy loadout.
 void writeCollection(bool full) {
-    std::remove("Cards.dat");
+    std::remove(kCardsDatName);
     if (!full) return;
-    std::FILE* file = std::fopen("Cards.dat", "w");
+    std::FILE* file = std::fopen(kCardsDatName, "w");
     if (!file) return;
     for (int id = 0; id < kCatalogueSize; ++id)
         std::fprintf(file, "%d ", id >= 1 && id < kCardCount ? kMaxTier : 0);
@@ -303,7 +303,7 @@ void benchCase(benchmark::State& state, int caseIndex) {
 // Which file "Cards.dat" is: each write replaces it by a new file.
 ino_t saveFileInode() {
     struct stat info;
-    return stat("Cards.dat", &info) == 0 ? info.st_ino : 0;
+    return stat(kCardsDatName, &info) == 0 ? info.st_ino : 0;
 }
 
 // Frames whose autosave is due: the clock moves on past the next save each
@@ -403,8 +403,8 @@ int printFrameCalls() {
 char g_scratchDir[] = "/tmp/abilitycards-bench-XXXXXX";
 
 void removeScratchDirectory() {
-    std::remove("Cards.dat");
-    std::remove("Cards.dat.tmp");
+    std::remove(kCardsDatName);
+    std::remove(kCardsDatTempName);
     if (chdir("/") == 0) rmdir(g_scratchDir);
 }
 
