@@ -361,6 +361,24 @@ void appendBoolField(std::string& out, const char* name, bool value) {
     out += value ? "true" : "false";
 }
 
+void appendStringField(std::string& out, const char* name, const std::string& value) {
+    appendField(out, name);
+    sim::appendJsonString(out, value);
+}
+
+// [item, ...]: appendItem(out, item) writes each of `items`.
+template <typename Items, typename AppendItem>
+void appendArray(std::string& out, const Items& items, AppendItem appendItem) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out += ',';
+        first = false;
+        appendItem(out, item);
+    }
+    out += ']';
+}
+
 // The values the panel shows: what the cards act on.
 void appendWorldValues(std::string& out, const sim::World& w) {
     const sim::WorldPed* player = sim::findPed(w, w.playerPed);
@@ -394,11 +412,9 @@ void appendEquipped(std::string& out) {
         if (out.back() != '[') out += ',';
         out += '{';
         appendNumberField(out, "slot", slot);
-        appendField(out, "name");
-        sim::appendJsonString(out, card.name);
+        appendStringField(out, "name", card.name);
         appendNumberField(out, "tier", tierOf(g_loadout[slot]));
-        appendField(out, "text");
-        sim::appendJsonString(out, text);
+        appendStringField(out, "text", text);
         out += '}';
     }
     out += ']';
@@ -424,56 +440,36 @@ void nameEffectCauses(sim::World& w) {
 // wheel's key and the world's events.
 void appendPageFacts(std::string& out) {
     out += '{';
-    appendField(out, "folder");
-    sim::appendJsonString(out, kGameDir);
+    appendStringField(out, "folder", kGameDir);
     appendNumberField(out, "minSceneSide", kMinSceneSide);
     appendField(out, "values");
-    out += '[';
-    for (const PageValue& value : kPageValues) {
-        if (out.back() != '[') out += ',';
-        sim::appendJsonString(out, value.name);
-    }
-    out += ']';
+    appendArray(out, kPageValues, [](std::string& o, const PageValue& value) { sim::appendJsonString(o, value.name); });
     appendField(out, "controls");
     out += sim::controlKeysJson();
     appendField(out, "uses");
-    out += '[';
-    for (const ControlUse& use : kControlUses) {
-        if (out.back() != '[') out += ',';
-        out += '{';
-        appendField(out, "control");
-        sim::appendJsonString(out, use.control);
-        appendField(out, "use");
-        sim::appendJsonString(out, use.use);
-        out += '}';
-    }
-    out += ']';
+    appendArray(out, kControlUses, [](std::string& o, const ControlUse& use) {
+        o += '{';
+        appendStringField(o, "control", use.control);
+        appendStringField(o, "use", use.use);
+        o += '}';
+    });
     appendField(out, "wheel");
     out += '{';
-    appendField(out, "glyph");
-    sim::appendJsonString(out, kWheelKey.glyph);
-    appendField(out, "key");
-    sim::appendJsonString(out, kWheelKey.domKey);
+    appendStringField(out, "glyph", kWheelKey.glyph);
+    appendStringField(out, "key", kWheelKey.domKey);
     appendNumberField(out, "pad", kWheelKey.padButton);
-    appendField(out, "padGlyph");
-    sim::appendJsonString(out, kWheelKey.padGlyph);
-    appendField(out, "use");
-    sim::appendJsonString(out, kWheelUse);
+    appendStringField(out, "padGlyph", kWheelKey.padGlyph);
+    appendStringField(out, "use", kWheelUse);
     out += '}';
     appendField(out, "events");
-    out += '[';
-    for (const WorldEvent& event : kWorldEvents) {
-        if (out.back() != '[') out += ',';
-        out += '{';
-        appendField(out, "name");
-        sim::appendJsonString(out, event.name);
-        appendField(out, "label");
-        sim::appendJsonString(out, event.label);
-        appendField(out, "key");
-        sim::appendJsonString(out, event.domKey);
-        out += '}';
-    }
-    out += "]}";
+    appendArray(out, kWorldEvents, [](std::string& o, const WorldEvent& event) {
+        o += '{';
+        appendStringField(o, "name", event.name);
+        appendStringField(o, "label", event.label);
+        appendStringField(o, "key", event.domKey);
+        o += '}';
+    });
+    out += '}';
 }
 
 // Places the player beside the vendor, looking at her, once she exists (her
@@ -590,17 +586,15 @@ EMSCRIPTEN_KEEPALIVE void ac_pad_glyphs(int pad) {
 
 // The world's log, newest first: [{text, effect}].
 EMSCRIPTEN_KEEPALIVE const char* ac_log_json() {
-    g_text = "[";
-    if (g_page)
-        for (const sim::WorldLogLine& line : g_page->world.log) {
-            if (g_text.size() > 1) g_text += ',';
-            g_text += '{';
-            appendField(g_text, "text");
-            sim::appendJsonString(g_text, line.text);
-            appendBoolField(g_text, "effect", line.effect);
-            g_text += '}';
-        }
-    g_text += ']';
+    g_text.clear();
+    const auto appendLine = [](std::string& o, const sim::WorldLogLine& line) {
+        o += '{';
+        appendStringField(o, "text", line.text);
+        appendBoolField(o, "effect", line.effect);
+        o += '}';
+    };
+    if (g_page) appendArray(g_text, g_page->world.log, appendLine);
+    else g_text = "[]";
     return g_text.c_str();
 }
 
@@ -623,22 +617,14 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     if (g_page) {
         const sim::World& w = g_page->world;
         appendNumberField(g_text, "frame", g_page->host.frame());
-        appendField(g_text, "page");
-        sim::appendJsonString(g_text, sim::pageShown(w));
+        appendStringField(g_text, "page", sim::pageShown(w));
         appendNumberField(g_text, "money", w.money);
         appendNumberField(g_text, "draws", static_cast<double>(w.draws.size()));
+        const auto appendNumber = [](std::string& o, double value) { sim::appendJsonNumber(o, value); };
         appendField(g_text, "tiers");
-        for (int id = 0; id < kCatalogueSize; ++id) {
-            g_text += id == 0 ? '[' : ',';
-            sim::appendJsonNumber(g_text, g_cardTier[id]);
-        }
-        g_text += ']';
+        appendArray(g_text, g_cardTier, appendNumber);
         appendField(g_text, "loadout");
-        for (int slot = 0; slot < kLoadoutSlots; ++slot) {
-            g_text += slot == 0 ? '[' : ',';
-            sim::appendJsonNumber(g_text, g_loadout[slot]);
-        }
-        g_text += ']';
+        appendArray(g_text, g_loadout, appendNumber);
         appendField(g_text, "world");
         appendWorldValues(g_text, w);
         appendNumberField(g_text, "logged", static_cast<double>(w.logged));
@@ -646,12 +632,7 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         appendField(g_text, "equipped");
         appendEquipped(g_text);
         appendField(g_text, "errors");
-        g_text += '[';
-        for (size_t i = 0; i < w.errors.size(); ++i) {
-            if (i > 0) g_text += ',';
-            sim::appendJsonString(g_text, w.errors[i]);
-        }
-        g_text += ']';
+        appendArray(g_text, w.errors, [](std::string& o, const std::string& error) { sim::appendJsonString(o, error); });
     }
     g_text += '}';
     return g_text.c_str();
