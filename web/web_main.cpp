@@ -381,15 +381,13 @@ void appendArray(std::string& out, const Items& items, AppendItem appendItem) {
 
 // The values the panel shows: what the cards act on.
 void appendWorldValues(std::string& out, const sim::World& w) {
-    const sim::WorldPed* player = sim::findPed(w, w.playerPed);
-    const sim::WorldPed* horse = sim::findPed(w, w.playerHorse);
     out += '{';
     appendNumberField(out, "money", w.money);
-    appendNumberField(out, "health", player ? player->health : 0.0f);
-    appendNumberField(out, "stamina", player ? player->stamina : 0.0f);
+    appendNumberField(out, "health", pedHealth(w, w.playerPed));
+    appendNumberField(out, "stamina", pedStamina(w, w.playerPed));
     appendNumberField(out, "deadEye", w.deadEye);
-    appendNumberField(out, "horseHealth", horse ? horse->health : 0.0f);
-    appendNumberField(out, "horseStamina", horse ? horse->stamina : 0.0f);
+    appendNumberField(out, "horseHealth", pedHealth(w, w.playerHorse));
+    appendNumberField(out, "horseStamina", pedStamina(w, w.playerHorse));
     appendNumberField(out, "dealtMultiplier", w.dealtMultiplier);
     appendNumberField(out, "takenMultiplier", w.takenMultiplier);
     appendBoolField(out, "mounted", w.mounted);
@@ -403,17 +401,18 @@ void appendWorldValues(std::string& out, const sim::World& w) {
 
 // The card in each slot with its tier and short text: [{slot, name, tier, text}].
 void appendEquipped(std::string& out) {
+    const Equipped equipped = equippedNow();
     out += '[';
     for (int slot = 0; slot < kLoadoutSlots; ++slot) {
-        const AbilityCard& card = cardAt(kCardCatalogue, g_loadout[slot] < kCardCount ? g_loadout[slot] : 0);
-        if (g_loadout[slot] <= 0 || g_loadout[slot] >= kCardCount) continue;
-        std::string text = shortTextForTier(card, tierOf(g_loadout[slot]));
+        if (equipped.cards[slot] == 0) continue;
+        const AbilityCard& card = kCardCatalogue[equipped.cards[slot]];
+        std::string text = shortTextForTier(card, equipped.tiers[slot]);
         std::replace(text.begin(), text.end(), '\n', ' ');
         if (out.back() != '[') out += ',';
         out += '{';
         appendNumberField(out, "slot", slot);
         appendStringField(out, "name", card.name);
-        appendNumberField(out, "tier", tierOf(g_loadout[slot]));
+        appendNumberField(out, "tier", equipped.tiers[slot]);
         appendStringField(out, "text", text);
         out += '}';
     }
@@ -421,12 +420,11 @@ void appendEquipped(std::string& out) {
 }
 
 // Names the equipped cards behind each value's changes, for the world's log.
-void nameEffectCauses(sim::World& w) {
+void nameEffectCauses(sim::World& w, const Equipped& equipped) {
     for (const EffectSource& source : kEffectSources) {
         std::string names;
-        for (int slot = 0; slot < kLoadoutSlots; ++slot) {
-            CardId id = g_loadout[slot];
-            if (id <= 0 || id >= kCardCount) continue;
+        for (const CardId id : equipped.cards) {
+            if (id == 0) continue;
             for (CardCategory category : source.categories)
                 if (category != CardCategory::None && kCardCatalogue[id].category == category)
                     names += (names.empty() ? "" : " + ") + std::string(kCardCatalogue[id].name);
@@ -493,7 +491,7 @@ void runFrame(Page& page, double stepMs) {
     const Equipped equippedBefore = equippedNow();
     page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
     if (!page.causesNamedOnce || equippedBefore != page.causesNamed) {
-        nameEffectCauses(page.world);
+        nameEffectCauses(page.world, equippedBefore);
         page.causesNamed = equippedBefore;
         page.causesNamedOnce = true;
     }
@@ -657,15 +655,14 @@ EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
     if (list.texts != last.texts) ++page.textsVersion;
     if (list.styles != last.styles) ++page.stylesVersion;
     page.sceneShown = 1 - page.sceneShown;
-    const sim::SceneList& kept = list;
-    g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.numbers.data()));
-    g_sceneHandOver.numberCount = static_cast<int32_t>(kept.numbers.size());
+    g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.numbers.data()));
+    g_sceneHandOver.numberCount = static_cast<int32_t>(list.numbers.size());
     g_sceneHandOver.textsVersion = page.textsVersion;
-    g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.texts.data()));
-    g_sceneHandOver.textsBytes = static_cast<int32_t>(kept.texts.size());
+    g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.texts.data()));
+    g_sceneHandOver.textsBytes = static_cast<int32_t>(list.texts.size());
     g_sceneHandOver.stylesVersion = page.stylesVersion;
-    g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.styles.data()));
-    g_sceneHandOver.styleCount = static_cast<int32_t>(kept.styles.size());
+    g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.styles.data()));
+    g_sceneHandOver.styleCount = static_cast<int32_t>(list.styles.size());
     return &g_sceneHandOver;
 }
 
