@@ -54,6 +54,7 @@
 #include "host.h"
 #include "host/platform.h"
 #include "scene.h"
+#include "ui/tier_marks.h"
 #include "world.h"
 
 namespace {
@@ -399,7 +400,8 @@ void appendWorldValues(std::string& out, const sim::World& w) {
     out += '}';
 }
 
-// The card in each slot with its tier and short text: [{slot, name, tier, text}].
+// The card in each slot with its tier, the tier's numeral and its short
+// text: [{slot, name, tier, numeral, text}].
 void appendEquipped(std::string& out) {
     const Equipped equipped = equippedNow();
     out += '[';
@@ -413,6 +415,8 @@ void appendEquipped(std::string& out) {
         appendNumberField(out, "slot", slot);
         appendStringField(out, "name", card.name);
         appendNumberField(out, "tier", equipped.tiers[slot]);
+        const char* numeral = tierNumeralText(equipped.tiers[slot]);
+        appendStringField(out, "numeral", numeral ? numeral : "");
         appendStringField(out, "text", text);
         out += '}';
     }
