@@ -322,6 +322,10 @@ function setUpInput(facts) {
     legendLine(c.glyph, u.use);
   });
   legendLine(wheel.glyph, wheel.use);
+  // The way in names its keys from the same table.
+  document.querySelectorAll('[data-glyph-of]').forEach(function (span) {
+    span.textContent = controls.find(function (c) { return c.control === span.dataset.glyphOf; }).glyph;
+  });
 
   var buttons = document.getElementById('events');
   events.forEach(function (e) {
