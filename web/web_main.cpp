@@ -227,11 +227,9 @@ struct Page {
     FileStamp saved;          // "Cards.dat" as the last frame left it
     bool folderChanged = false;  // since ac_files_changed last said so
     bool framesRun = false;
-    Holdings afterLastFrame;  // what the player held after the last frame
     Holdings inFolder;        // what "Cards.dat" and the money file hold
     int32_t equippedChanges = 0;  // counts the frames after which the equipped cards or their tiers differed
     Equipped causesNamed;         // the equipped cards when the log's causes were last named
-    bool causesNamedOnce = false;
     // The scene, built into the same storage every frame, and its list in
     // two: the one ac_scene last handed over, and the one the next call
     // builds and compares with it.
@@ -491,22 +489,20 @@ void faceVendor(Page& page) {
 // frame began, before any purchase of the frame (in the first frame, the
 // collection loaded, with the money the page started with).
 void runFrame(Page& page, double stepMs) {
-    const Holdings before = page.afterLastFrame;
+    const Holdings before = holdingsNow(page.world);
     const Equipped equippedBefore = equippedNow();
     page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
-    if (!page.causesNamedOnce || equippedBefore != page.causesNamed) {
+    if (!page.framesRun || equippedBefore != page.causesNamed) {
         nameEffectCauses(page.world, equippedBefore);
         page.causesNamed = equippedBefore;
-        page.causesNamedOnce = true;
     }
     page.host.runFrames(1);
     faceVendor(page);
-    page.afterLastFrame = holdingsNow(page.world);
     if (equippedNow() != equippedBefore) ++page.equippedChanges;
     const FileStamp now = g_plugInWroteFiles || !page.framesRun ? stampOf(kCardsDatName) : page.saved;
     g_plugInWroteFiles = false;
     const bool written = now != page.saved;
-    if (written || !page.framesRun) page.inFolder = page.framesRun ? before : page.afterLastFrame;
+    if (written || !page.framesRun) page.inFolder = page.framesRun ? before : holdingsNow(page.world);
     page.framesRun = true;
     if (!written) return;
     writeMoneyFile(page.inFolder.money);
