@@ -64,7 +64,6 @@ var kPanelRows = [
   {field: 'opponentHealth', label: 'Opponent health', format: formatAmount},
   {field: 'fallen', label: 'Fallen', format: formatYesNo}
 ];
-var kRomanTiers = ['', 'I', 'II', 'III'];
 
 // Made once: toLocaleString with options makes a new formatter at every call.
 var kDollarFormat = new Intl.NumberFormat('en-US', {minimumFractionDigits: 2, maximumFractionDigits: 2});
@@ -323,6 +322,10 @@ function setUpInput(facts) {
     legendLine(c.glyph, u.use);
   });
   legendLine(wheel.glyph, wheel.use);
+  // The way in names its keys from the same table.
+  document.querySelectorAll('[data-glyph-of]').forEach(function (span) {
+    span.textContent = controls.find(function (c) { return c.control === span.dataset.glyphOf; }).glyph;
+  });
 
   var buttons = document.getElementById('events');
   events.forEach(function (e) {
@@ -495,7 +498,7 @@ function updateEquipped(changes) {
   acPage.equippedChanges = changes;
   var equipped = window.abilityCards.state().equipped;
   var lines = equipped.length ? equipped.map(function (card) {
-    return {name: card.name + ' ' + kRomanTiers[card.tier], text: ': ' + card.text};
+    return {name: card.name + ' ' + card.numeral, text: ': ' + card.text};
   }) : [{name: '', text: 'None yet: buy a card, then select it again to equip it.'}];
   var list = acPage.equippedList;
   for (var i = 0; i < lines.length; ++i) {

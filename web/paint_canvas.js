@@ -101,17 +101,14 @@ function paintScenePath(ctx, n, at) {
 
 // [SECTION] Texts
 
-var kSceneFaces = ['body', 'title'];  // the list's face codes
-var kSceneFonts = {title: 'bold {size}px serif', body: '{size}px sans-serif'};
 // Every text is set in one size per face and scaled to its own: the browser
 // loads a font for each size it is asked for (1 to 15 ms in software, the
 // most of a menu page's first frame, and the cards' texts grow through many
 // sizes as they turn), while a scaled text costs no more than a plain one.
 // The context's scale keeps the glyphs rendered at the size they land at.
 var kSceneTextSetSize = 64;  // pixels
-var kSceneFontOfFace = kSceneFaces.map(function (face) {
-  return kSceneFonts[face].replace('{size}', kSceneTextSetSize);
-});
+// The font of each of the list's face codes (0 body, 1 title) at that size.
+var kSceneFontOfFace = [kSceneTextSetSize + 'px sans-serif', 'bold ' + kSceneTextSetSize + 'px serif'];
 
 // Loads both faces before a frame needs them, so that the first text painted
 // does not pay for it (15 ms or more); the page calls it once, when it has

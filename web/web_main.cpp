@@ -54,6 +54,7 @@
 #include "host.h"
 #include "host/platform.h"
 #include "scene.h"
+#include "ui/tier_marks.h"
 #include "world.h"
 
 namespace {
@@ -226,11 +227,9 @@ struct Page {
     FileStamp saved;          // "Cards.dat" as the last frame left it
     bool folderChanged = false;  // since ac_files_changed last said so
     bool framesRun = false;
-    Holdings afterLastFrame;  // what the player held after the last frame
     Holdings inFolder;        // what "Cards.dat" and the money file hold
     int32_t equippedChanges = 0;  // counts the frames after which the equipped cards or their tiers differed
     Equipped causesNamed;         // the equipped cards when the log's causes were last named
-    bool causesNamedOnce = false;
     // The scene, built into the same storage every frame, and its list in
     // two: the one ac_scene last handed over, and the one the next call
     // builds and compares with it.
@@ -361,17 +360,33 @@ void appendBoolField(std::string& out, const char* name, bool value) {
     out += value ? "true" : "false";
 }
 
+void appendStringField(std::string& out, const char* name, const std::string& value) {
+    appendField(out, name);
+    sim::appendJsonString(out, value);
+}
+
+// [item, ...]: appendItem(out, item) writes each of `items`.
+template <typename Items, typename AppendItem>
+void appendArray(std::string& out, const Items& items, AppendItem appendItem) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out += ',';
+        first = false;
+        appendItem(out, item);
+    }
+    out += ']';
+}
+
 // The values the panel shows: what the cards act on.
 void appendWorldValues(std::string& out, const sim::World& w) {
-    const sim::WorldPed* player = sim::findPed(w, w.playerPed);
-    const sim::WorldPed* horse = sim::findPed(w, w.playerHorse);
     out += '{';
     appendNumberField(out, "money", w.money);
-    appendNumberField(out, "health", player ? player->health : 0.0f);
-    appendNumberField(out, "stamina", player ? player->stamina : 0.0f);
+    appendNumberField(out, "health", pedHealth(w, w.playerPed));
+    appendNumberField(out, "stamina", pedStamina(w, w.playerPed));
     appendNumberField(out, "deadEye", w.deadEye);
-    appendNumberField(out, "horseHealth", horse ? horse->health : 0.0f);
-    appendNumberField(out, "horseStamina", horse ? horse->stamina : 0.0f);
+    appendNumberField(out, "horseHealth", pedHealth(w, w.playerHorse));
+    appendNumberField(out, "horseStamina", pedStamina(w, w.playerHorse));
     appendNumberField(out, "dealtMultiplier", w.dealtMultiplier);
     appendNumberField(out, "takenMultiplier", w.takenMultiplier);
     appendBoolField(out, "mounted", w.mounted);
@@ -383,34 +398,35 @@ void appendWorldValues(std::string& out, const sim::World& w) {
     out += '}';
 }
 
-// The card in each slot with its tier and short text: [{slot, name, tier, text}].
+// The card in each slot with its tier, the tier's numeral and its short
+// text: [{slot, name, tier, numeral, text}].
 void appendEquipped(std::string& out) {
+    const Equipped equipped = equippedNow();
     out += '[';
     for (int slot = 0; slot < kLoadoutSlots; ++slot) {
-        const AbilityCard& card = cardAt(kCardCatalogue, g_loadout[slot] < kCardCount ? g_loadout[slot] : 0);
-        if (g_loadout[slot] <= 0 || g_loadout[slot] >= kCardCount) continue;
-        std::string text = shortTextForTier(card, tierOf(g_loadout[slot]));
+        if (equipped.cards[slot] == 0) continue;
+        const AbilityCard& card = kCardCatalogue[equipped.cards[slot]];
+        std::string text = shortTextForTier(card, equipped.tiers[slot]);
         std::replace(text.begin(), text.end(), '\n', ' ');
         if (out.back() != '[') out += ',';
         out += '{';
         appendNumberField(out, "slot", slot);
-        appendField(out, "name");
-        sim::appendJsonString(out, card.name);
-        appendNumberField(out, "tier", tierOf(g_loadout[slot]));
-        appendField(out, "text");
-        sim::appendJsonString(out, text);
+        appendStringField(out, "name", card.name);
+        appendNumberField(out, "tier", equipped.tiers[slot]);
+        const char* numeral = tierNumeralText(equipped.tiers[slot]);
+        appendStringField(out, "numeral", numeral ? numeral : "");
+        appendStringField(out, "text", text);
         out += '}';
     }
     out += ']';
 }
 
 // Names the equipped cards behind each value's changes, for the world's log.
-void nameEffectCauses(sim::World& w) {
+void nameEffectCauses(sim::World& w, const Equipped& equipped) {
     for (const EffectSource& source : kEffectSources) {
         std::string names;
-        for (int slot = 0; slot < kLoadoutSlots; ++slot) {
-            CardId id = g_loadout[slot];
-            if (id <= 0 || id >= kCardCount) continue;
+        for (const CardId id : equipped.cards) {
+            if (id == 0) continue;
             for (CardCategory category : source.categories)
                 if (category != CardCategory::None && kCardCatalogue[id].category == category)
                     names += (names.empty() ? "" : " + ") + std::string(kCardCatalogue[id].name);
@@ -424,56 +440,36 @@ void nameEffectCauses(sim::World& w) {
 // wheel's key and the world's events.
 void appendPageFacts(std::string& out) {
     out += '{';
-    appendField(out, "folder");
-    sim::appendJsonString(out, kGameDir);
+    appendStringField(out, "folder", kGameDir);
     appendNumberField(out, "minSceneSide", kMinSceneSide);
     appendField(out, "values");
-    out += '[';
-    for (const PageValue& value : kPageValues) {
-        if (out.back() != '[') out += ',';
-        sim::appendJsonString(out, value.name);
-    }
-    out += ']';
+    appendArray(out, kPageValues, [](std::string& o, const PageValue& value) { sim::appendJsonString(o, value.name); });
     appendField(out, "controls");
     out += sim::controlKeysJson();
     appendField(out, "uses");
-    out += '[';
-    for (const ControlUse& use : kControlUses) {
-        if (out.back() != '[') out += ',';
-        out += '{';
-        appendField(out, "control");
-        sim::appendJsonString(out, use.control);
-        appendField(out, "use");
-        sim::appendJsonString(out, use.use);
-        out += '}';
-    }
-    out += ']';
+    appendArray(out, kControlUses, [](std::string& o, const ControlUse& use) {
+        o += '{';
+        appendStringField(o, "control", use.control);
+        appendStringField(o, "use", use.use);
+        o += '}';
+    });
     appendField(out, "wheel");
     out += '{';
-    appendField(out, "glyph");
-    sim::appendJsonString(out, kWheelKey.glyph);
-    appendField(out, "key");
-    sim::appendJsonString(out, kWheelKey.domKey);
+    appendStringField(out, "glyph", kWheelKey.glyph);
+    appendStringField(out, "key", kWheelKey.domKey);
     appendNumberField(out, "pad", kWheelKey.padButton);
-    appendField(out, "padGlyph");
-    sim::appendJsonString(out, kWheelKey.padGlyph);
-    appendField(out, "use");
-    sim::appendJsonString(out, kWheelUse);
+    appendStringField(out, "padGlyph", kWheelKey.padGlyph);
+    appendStringField(out, "use", kWheelUse);
     out += '}';
     appendField(out, "events");
-    out += '[';
-    for (const WorldEvent& event : kWorldEvents) {
-        if (out.back() != '[') out += ',';
-        out += '{';
-        appendField(out, "name");
-        sim::appendJsonString(out, event.name);
-        appendField(out, "label");
-        sim::appendJsonString(out, event.label);
-        appendField(out, "key");
-        sim::appendJsonString(out, event.domKey);
-        out += '}';
-    }
-    out += "]}";
+    appendArray(out, kWorldEvents, [](std::string& o, const WorldEvent& event) {
+        o += '{';
+        appendStringField(o, "name", event.name);
+        appendStringField(o, "label", event.label);
+        appendStringField(o, "key", event.domKey);
+        o += '}';
+    });
+    out += '}';
 }
 
 // Places the player beside the vendor, looking at her, once she exists (her
@@ -493,22 +489,20 @@ void faceVendor(Page& page) {
 // frame began, before any purchase of the frame (in the first frame, the
 // collection loaded, with the money the page started with).
 void runFrame(Page& page, double stepMs) {
-    const Holdings before = page.afterLastFrame;
+    const Holdings before = holdingsNow(page.world);
     const Equipped equippedBefore = equippedNow();
     page.world.frameStepMs = static_cast<int32_t>(std::lround(stepMs));
-    if (!page.causesNamedOnce || equippedBefore != page.causesNamed) {
-        nameEffectCauses(page.world);
+    if (!page.framesRun || equippedBefore != page.causesNamed) {
+        nameEffectCauses(page.world, equippedBefore);
         page.causesNamed = equippedBefore;
-        page.causesNamedOnce = true;
     }
     page.host.runFrames(1);
     faceVendor(page);
-    page.afterLastFrame = holdingsNow(page.world);
     if (equippedNow() != equippedBefore) ++page.equippedChanges;
     const FileStamp now = g_plugInWroteFiles || !page.framesRun ? stampOf(kCardsDatName) : page.saved;
     g_plugInWroteFiles = false;
     const bool written = now != page.saved;
-    if (written || !page.framesRun) page.inFolder = page.framesRun ? before : page.afterLastFrame;
+    if (written || !page.framesRun) page.inFolder = page.framesRun ? before : holdingsNow(page.world);
     page.framesRun = true;
     if (!written) return;
     writeMoneyFile(page.inFolder.money);
@@ -590,17 +584,15 @@ EMSCRIPTEN_KEEPALIVE void ac_pad_glyphs(int pad) {
 
 // The world's log, newest first: [{text, effect}].
 EMSCRIPTEN_KEEPALIVE const char* ac_log_json() {
-    g_text = "[";
-    if (g_page)
-        for (const sim::WorldLogLine& line : g_page->world.log) {
-            if (g_text.size() > 1) g_text += ',';
-            g_text += '{';
-            appendField(g_text, "text");
-            sim::appendJsonString(g_text, line.text);
-            appendBoolField(g_text, "effect", line.effect);
-            g_text += '}';
-        }
-    g_text += ']';
+    g_text.clear();
+    const auto appendLine = [](std::string& o, const sim::WorldLogLine& line) {
+        o += '{';
+        appendStringField(o, "text", line.text);
+        appendBoolField(o, "effect", line.effect);
+        o += '}';
+    };
+    if (g_page) appendArray(g_text, g_page->world.log, appendLine);
+    else g_text = "[]";
     return g_text.c_str();
 }
 
@@ -623,22 +615,14 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     if (g_page) {
         const sim::World& w = g_page->world;
         appendNumberField(g_text, "frame", g_page->host.frame());
-        appendField(g_text, "page");
-        sim::appendJsonString(g_text, sim::pageShown(w));
+        appendStringField(g_text, "page", sim::pageShown(w));
         appendNumberField(g_text, "money", w.money);
         appendNumberField(g_text, "draws", static_cast<double>(w.draws.size()));
+        const auto appendNumber = [](std::string& o, double value) { sim::appendJsonNumber(o, value); };
         appendField(g_text, "tiers");
-        for (int id = 0; id < kCatalogueSize; ++id) {
-            g_text += id == 0 ? '[' : ',';
-            sim::appendJsonNumber(g_text, g_cardTier[id]);
-        }
-        g_text += ']';
+        appendArray(g_text, g_cardTier, appendNumber);
         appendField(g_text, "loadout");
-        for (int slot = 0; slot < kLoadoutSlots; ++slot) {
-            g_text += slot == 0 ? '[' : ',';
-            sim::appendJsonNumber(g_text, g_loadout[slot]);
-        }
-        g_text += ']';
+        appendArray(g_text, g_loadout, appendNumber);
         appendField(g_text, "world");
         appendWorldValues(g_text, w);
         appendNumberField(g_text, "logged", static_cast<double>(w.logged));
@@ -646,12 +630,7 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         appendField(g_text, "equipped");
         appendEquipped(g_text);
         appendField(g_text, "errors");
-        g_text += '[';
-        for (size_t i = 0; i < w.errors.size(); ++i) {
-            if (i > 0) g_text += ',';
-            sim::appendJsonString(g_text, w.errors[i]);
-        }
-        g_text += ']';
+        appendArray(g_text, w.errors, [](std::string& o, const std::string& error) { sim::appendJsonString(o, error); });
     }
     g_text += '}';
     return g_text.c_str();
@@ -676,15 +655,14 @@ EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
     if (list.texts != last.texts) ++page.textsVersion;
     if (list.styles != last.styles) ++page.stylesVersion;
     page.sceneShown = 1 - page.sceneShown;
-    const sim::SceneList& kept = list;
-    g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.numbers.data()));
-    g_sceneHandOver.numberCount = static_cast<int32_t>(kept.numbers.size());
+    g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.numbers.data()));
+    g_sceneHandOver.numberCount = static_cast<int32_t>(list.numbers.size());
     g_sceneHandOver.textsVersion = page.textsVersion;
-    g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.texts.data()));
-    g_sceneHandOver.textsBytes = static_cast<int32_t>(kept.texts.size());
+    g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.texts.data()));
+    g_sceneHandOver.textsBytes = static_cast<int32_t>(list.texts.size());
     g_sceneHandOver.stylesVersion = page.stylesVersion;
-    g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kept.styles.data()));
-    g_sceneHandOver.styleCount = static_cast<int32_t>(kept.styles.size());
+    g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.styles.data()));
+    g_sceneHandOver.styleCount = static_cast<int32_t>(list.styles.size());
     return &g_sceneHandOver;
 }
 
