@@ -127,10 +127,13 @@ constexpr size_t kMaxSaveFileBytes = 4096;  // bytes of "Cards.dat" that loading
 
 // The save file, its temporary file and the names a copy of it is kept
 // aside under (the first free one), in the folder of the game.
-extern const char* const kCardsDatName;      // "Cards.dat"
-extern const char* const kCardsDatTempName;  // "Cards.dat.tmp"
+inline constexpr const char* kCardsDatName = "Cards.dat";
+inline constexpr const char* kCardsDatTempName = "Cards.dat.tmp";
 constexpr int kCardsDatKeptAsideNameCount = 9;
-extern const char* const kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount];  // "Cards.dat.bad" ... "Cards.dat.bad9"
+inline constexpr const char* kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount] = {
+    "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
+    "Cards.dat.bad6", "Cards.dat.bad7", "Cards.dat.bad8", "Cards.dat.bad9",
+};
 
 // What the run found in "Cards.dat" when it read it.
 enum class SaveFileFound {

@@ -64,12 +64,6 @@
 
 // [SECTION] Constants
 
-const char* const kCardsDatName = "Cards.dat";
-const char* const kCardsDatTempName = "Cards.dat.tmp";
-const char* const kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount] = {
-    "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
-    "Cards.dat.bad6", "Cards.dat.bad7", "Cards.dat.bad8", "Cards.dat.bad9",
-};
 constexpr int32_t kAutosavePeriodMs = 1000;     // game time from one due autosave to the next
 constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried in every frame
 constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
@@ -208,7 +202,8 @@ static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem 
     case FileFailure::FolderNotWritable: return SaveProblem::FolderNotWritable;
     case FileFailure::DiskFull: return SaveProblem::DiskFull;
     case FileFailure::FolderInTheWay:
-        return name == kCardsDatTempName ? SaveProblem::FolderAtTempFile : SaveProblem::FolderAtSaveFile;
+        return std::strcmp(name, kCardsDatTempName) == 0 ? SaveProblem::FolderAtTempFile
+                                                         : SaveProblem::FolderAtSaveFile;
     case FileFailure::Missing:
     case FileFailure::NameTaken:
     case FileFailure::Other: break;
