@@ -4,8 +4,9 @@
 // a 2D context that records what it is asked to do, and checks each scene
 // was painted whole against its JSON: every fill, stroke, clip and text
 // reaches the context in order, with the scene's texts, colours and path
-// values (to a float's precision) and finite numbers only, the prompt boxes
-// arrive, and the context's saves and restores balance.
+// values (to a float's precision) and finite numbers only, each text lands
+// where the scene's transforms put it, as wide as the scene measured it, the
+// prompt boxes arrive, and the context's saves and restores balance.
 //
 //   node tests/paint_canvas_check.js web/paint_canvas.js scene1.json ...
 //
@@ -21,15 +22,31 @@ vm.runInContext(fs.readFileSync(painterFile, "utf8"), sandbox);
 
 // A context that keeps a log of calls and property sets, and complains of
 // any number that is not finite (a field the painter misread comes as undefined).
+// The context's transform: [a, b, c, d, e, f] as setTransform takes them.
+const identity = () => [1, 0, 0, 1, 0, 0];
+function moved(m, x, y) { return [m[0], m[1], m[2], m[3], m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]]; }
+function turned(m, r) {
+  const cos = Math.cos(r), sin = Math.sin(r);
+  return [m[0] * cos + m[2] * sin, m[1] * cos + m[3] * sin, m[2] * cos - m[0] * sin, m[3] * cos - m[1] * sin, m[4], m[5]];
+}
+function scaled(m, sx, sy) { return [m[0] * sx, m[1] * sx, m[2] * sy, m[3] * sy, m[4], m[5]]; }
+
 function recordingContext(problems) {
   const log = [];
   let depth = 0;
+  let matrix = identity();
+  const savedMatrices = [];
   const check = (what, values) => {
     for (const v of values) if (typeof v === "number" && !Number.isFinite(v)) problems.push(what + " got " + v);
     for (const v of values) if (v === undefined) problems.push(what + " got undefined");
   };
   const methods = {
-    save() { depth++; }, restore() { depth--; },
+    save() { depth++; savedMatrices.push(matrix); },
+    restore() { depth--; matrix = savedMatrices.pop() || identity(); },
+    setTransform(...m) { matrix = m; },
+    translate(x, y) { matrix = moved(matrix, x, y); },
+    rotate(r) { matrix = turned(matrix, r); },
+    scale(sx, sy) { matrix = scaled(matrix, sx, sy); },
     measureText(text) { return { width: text.length * 7 }; },
     createLinearGradient(...args) {
       check("createLinearGradient", args);
@@ -44,8 +61,11 @@ function recordingContext(problems) {
       if (name in target) return target[name];
       return (...args) => {
         check(String(name), args);
-        // A fill or a text carries the fill style it was painted in.
-        log.push([String(name), ...args, ...(name === "fill" || name === "fillText" ? [target.fillStyle] : [])]);
+        // A paint carries the transform it was made in; a fill or a text the
+        // fill style it was painted in.
+        const paint = ["fill", "stroke", "clip", "fillText"].includes(name);
+        log.push([String(name), ...args, ...(paint ? [matrix] : []),
+                  ...(name === "fill" || name === "fillText" ? [target.fillStyle] : [])]);
         if (methods[name]) return methods[name](...args);
       };
     },
@@ -104,6 +124,37 @@ for (const file of sceneFiles) {
     const style = painted[i][painted[i].length - 1];
     if ((item.kind === "fill" || item.kind === "text") && !item.gradient && !sameColour(style, item.colour))
       problems.push(`paint ${i}: colour ${style} for ${JSON.stringify(item.colour)}`);
+  }
+  // Each path made in the transform the scene's own transforms (replayed
+  // from the JSON) set; each text's place, direction and width: its start
+  // and the end of its baseline where they put them, the recording context
+  // measuring 7 units a character.
+  const matrixOf = (call) => call[call.length - (call[0] === "fill" || call[0] === "fillText" ? 2 : 1)];
+  let sceneMatrix = identity();
+  const sceneSaved = [];
+  let paintAt = 0;
+  for (const item of scene.items) {
+    if (item.kind === "save") sceneSaved.push(sceneMatrix);
+    else if (item.kind === "restore") sceneMatrix = sceneSaved.pop() || identity();
+    else if (item.kind === "transform") sceneMatrix = turned(moved(sceneMatrix, item.x, item.y), item.rotation);
+    else if (paintAt >= painted.length) break;
+    else if (item.kind !== "text") {
+      const m = matrixOf(painted[paintAt++]);
+      if (m.some((v, k) => !near(v, sceneMatrix[k]))) {
+        problems.push(`${item.kind} made in [${m}] for [${sceneMatrix}]`);
+        break;
+      }
+    } else {
+      const call = painted[paintAt++], m = matrixOf(call), x = call[2], y = call[3];
+      const measured = call[1].length * 7;
+      const start = moved(m, x, y), end = moved(m, x + measured, y);
+      const wantStart = moved(sceneMatrix, item.x, item.y), wantEnd = moved(sceneMatrix, item.x + item.width, item.y);
+      const off = (p, q) => Math.hypot(p[4] - q[4], p[5] - q[5]);
+      if (off(start, wantStart) > 0.01 || off(end, wantEnd) > 0.01) {
+        problems.push(`text "${item.text}": from ${start.slice(4)} to ${end.slice(4)} for ${wantStart.slice(4)} to ${wantEnd.slice(4)}`);
+        break;
+      }
+    }
   }
   // The path steps' values, in order, against the JSON's.
   const stepCalls = {moveTo: "M", lineTo: "L", bezierCurveTo: "C", arc: "A", closePath: "Z"};

@@ -224,28 +224,45 @@ TEST(SimSceneTest, AnUnknownTextureAndAGlintArriveWithTheirClipsAndTheirTextsEsc
     EXPECT_EQ(clips, 2);
 }
 
-// The page's canvas painter, run by Node on the demo's scenes (their lists
-// and tables, as the page hands them over) with a context that records what
-// it is asked to do.
+// The page's canvas painter, run by Node on the demo's scenes and on one
+// with turned sprites and a running figure (their lists and tables, as the
+// page hands them over) with a context that records what it is asked to do.
 TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues) {
     if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
-    const DemoFrames& demo = demoFrames();
+    std::vector<std::string> names = demoFrames().names;
+    std::vector<sim::Scene> scenes = demoFrames().scenes;
+    sim::World world;
+    sim::setSprinting(world, true);
+    sim::DrawItem card;
+    card.dictionary = "ability_cards_set_c";
+    card.texture = "ability_card_placeholder";
+    card.x = card.y = 0.4f;
+    card.width = 0.12f, card.height = 0.3f;
+    card.rotation = 25;
+    world.draws.push_back(card);
+    card.dictionary = "ability_cards";
+    card.texture = "ability_card_glint";
+    card.x = 0.6f, card.rotation = -40;
+    world.draws.push_back(card);
+    names.push_back("turned");
+    scenes.push_back(sim::buildScene(world, kWidth, kHeight));
+
     fs::path dir = fs::temp_directory_path() / ("sim_scene_canvas_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<std::string> files;
-    for (size_t i = 0; i < demo.scenes.size(); ++i) {
+    for (size_t i = 0; i < scenes.size(); ++i) {
         // The scene to paint as the page receives it (its list and tables),
         // and as JSON, what the check holds the paints against.
-        fs::path file = dir / (demo.names[i] + ".json");
-        std::ofstream(file) << sim::sceneToJson(demo.scenes[i]);
-        const sim::SceneList list = sim::sceneToList(demo.scenes[i]);
+        fs::path file = dir / (names[i] + ".json");
+        std::ofstream(file) << sim::sceneToJson(scenes[i]);
+        const sim::SceneList list = sim::sceneToList(scenes[i]);
         auto writeFloats = [&](const char* suffix, const std::vector<float>& floats) {
-            std::ofstream(dir / (demo.names[i] + suffix), std::ios::binary)
+            std::ofstream(dir / (names[i] + suffix), std::ios::binary)
                 .write(reinterpret_cast<const char*>(floats.data()), static_cast<std::streamsize>(floats.size() * 4));
         };
         writeFloats(".numbers", list.numbers);
         writeFloats(".styles", list.styles);
-        std::ofstream(dir / (demo.names[i] + ".texts"), std::ios::binary) << list.texts;
+        std::ofstream(dir / (names[i] + ".texts"), std::ios::binary) << list.texts;
         files.push_back(file.string());
     }
     std::string command = "node " ABILITYCARDS_SOURCE_DIR "/tests/paint_canvas_check.js " ABILITYCARDS_SOURCE_DIR

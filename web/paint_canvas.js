@@ -14,9 +14,8 @@
 //
 // `numbers` and `styles` are Float32Arrays (the page passes its views of the
 // module's memory, with the list's place in them), so painting a frame reads
-// the list in place and allocates nothing of its own (but the width of a text
-// it meets for the first time): the styles (colours,
-// gradients) are made once per table, each text is measured once.
+// the list in place and allocates nothing of its own: the styles (colours,
+// gradients) are made once per table, each character is measured once.
 //
 // A plain script (no modules): it defines these globals, and
 // paintSceneLoadFonts for the page to call once, early.
@@ -30,13 +29,14 @@ var kScenePromptValues = 5;  // a prompt box: control, x, y, width, height
 // [SECTION] Tables
 
 // The tables a list names by index, as the context uses them: the texts,
-// their widths at the set size (measured on first use), the styles; and the
-// width of every text measured so far, per face, kept across texts tables
-// (a new table mostly repeats the last one's texts: a price or a line
-// changed), up to kSceneWidthsKept texts.
-var kSceneWidthsKept = 4096;
+// their widths at the set size (worked out on first use), the styles; the
+// advance of every character measured so far, per face, kept across texts
+// tables (Latin-1 in an array, the rest in a map); and the transform the
+// list has set so far with the ones saved under it (paintScene).
 function paintSceneTables() {
-  return {texts: [], widths: [], styles: [], measured: [new Map(), new Map()]};
+  return {texts: [], widths: [], styles: [],
+          advances: [0, 1].map(function () { return {latin1: new Float64Array(256).fill(NaN), others: new Map()}; }),
+          transform: {matrix: new Float64Array(6), saved: [], depth: 0, placed: true}};
 }
 
 // The texts table: UTF-8 texts, each ended by a zero byte, already decoded.
@@ -46,13 +46,26 @@ function paintSceneSetTexts(tables, decoded) {
   tables.widths = new Float64Array(tables.texts.length * 2).fill(NaN);  // per text and face
 }
 
-// The width of `text` in `face` at the set size, the context's font set to it.
+// The width of `text` in `face` at the set size, the context's font set to
+// it: the sum of its characters' advances, each measured once. The texts
+// are set without kerning and ligatures (paintScene), so that the sum is
+// the width the browser paints, and measuring a text the page has not shown
+// before costs a few lookups instead of a call into the browser's shaping.
 function paintSceneMeasure(ctx, tables, text, face) {
-  var measured = tables.measured[face], width = measured.get(text);
-  if (width !== undefined) return width;
-  if (measured.size >= kSceneWidthsKept) measured.clear();
-  width = ctx.measureText(text).width;
-  measured.set(text, width);
+  var advances = tables.advances[face], width = 0;
+  for (var i = 0; i < text.length; ++i) {
+    var code = text.charCodeAt(i), advance;
+    if (code < 256) {
+      advance = advances.latin1[code];
+      if (advance !== advance) advance = advances.latin1[code] = ctx.measureText(text[i]).width;
+    } else {
+      var pair = code >= 0xd800 && code < 0xdc00 && i + 1 < text.length;
+      var character = pair ? text.substr(i++, 2) : text[i];  // a surrogate pair is one character
+      advance = advances.others.get(character);
+      if (advance === undefined) advances.others.set(character, advance = ctx.measureText(character).width);
+    }
+    width += advance;
+  }
   return width;
 }
 
@@ -123,7 +136,9 @@ function paintSceneLoadFonts(ctx) {
 // One line: text, face, sizeX, sizeY, width, x, y, style at numbers[at],
 // its baseline from (x, y), sizeY pixels tall, stretched or narrowed to the
 // width the scene measured with its own faces, so that it ends where the
-// scene says whatever font the browser picked.
+// scene says whatever font the browser picked. It is placed with one
+// setTransform (the list's transform, moved to its place and scaled), which
+// the next path puts back (paintScenePlace).
 function paintSceneText(ctx, n, at, tables) {
   var index = n[at], face = n[at + 1], sizeY = n[at + 3], width = n[at + 4];
   var text = tables.texts[index];
@@ -134,32 +149,83 @@ function paintSceneText(ctx, n, at, tables) {
     tables.widths[index * 2 + face] = measured;
   }
   if (!(measured > 0) || !(width > 0) || !(sizeY > 0)) return;
-  ctx.save();
-  ctx.translate(n[at + 5], n[at + 6]);
-  ctx.scale(width / measured, sizeY / kSceneTextSetSize);
+  var t = tables.transform, m = t.matrix, x = n[at + 5], y = n[at + 6];
+  var sx = width / measured, sy = sizeY / kSceneTextSetSize;
+  ctx.setTransform(m[0] * sx, m[1] * sx, m[2] * sy, m[3] * sy, m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]);
+  t.placed = false;
   ctx.fillStyle = tables.styles[n[at + 7]];
   ctx.fillText(text, 0, 0);
+}
+
+// [SECTION] Transforms
+// The list's transform is kept here as a matrix (a b c d e f, as
+// setTransform takes it): a transform item moves and turns it, a save and a
+// restore keep and take back a copy. The context has it whenever a path is
+// built or the context is saved; a text leaves its own in the context.
+
+function paintSceneResetTransform(t) {
+  t.matrix.set([1, 0, 0, 1, 0, 0]);
+  t.depth = 0;
+  t.placed = true;
+}
+
+// The list's transform into the context, if a text left another there.
+function paintScenePlace(ctx, t) {
+  if (t.placed) return;
+  var m = t.matrix;
+  ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+  t.placed = true;
+}
+
+// Moved to (x, y), then turned by `rotation` radians.
+function paintSceneMoveAndTurn(t, x, y, rotation) {
+  var m = t.matrix, cos = Math.cos(rotation), sin = Math.sin(rotation);
+  var a = m[0], b = m[1], c = m[2], d = m[3];
+  m[4] += a * x + c * y;
+  m[5] += b * x + d * y;
+  m[0] = a * cos + c * sin;
+  m[1] = b * cos + d * sin;
+  m[2] = c * cos - a * sin;
+  m[3] = d * cos - b * sin;
+  t.placed = false;
+}
+
+function paintSceneSave(ctx, t) {
+  paintScenePlace(ctx, t);  // the context keeps the list's transform with the rest
+  ctx.save();
+  if (t.depth === t.saved.length) t.saved.push(new Float64Array(6));  // kept for later frames
+  t.saved[t.depth++].set(t.matrix);
+}
+
+function paintSceneRestore(ctx, t) {
   ctx.restore();
+  if (t.depth > 0) t.matrix.set(t.saved[--t.depth]);
+  t.placed = true;  // the context took back what it had at the save
 }
 
 // [SECTION] Scene
 
 // The scene whose list is numbers[start] to numbers[end].
 function paintScene(ctx, n, start, end, tables) {
-  var width = n[start], height = n[start + 1];
+  var width = n[start], height = n[start + 1], t = tables.transform;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.fillStyle = '#000';
   ctx.fillRect(0, 0, width, height);
   ctx.save();
   ctx.textBaseline = 'alphabetic';  // every text: its baseline from its left end
   ctx.textAlign = 'left';
+  ctx.fontKerning = 'none';         // a text's width is its characters' (paintSceneMeasure)
+  ctx.textRendering = 'optimizeSpeed';
+  paintSceneResetTransform(t);
   for (var at = start + 3 + n[start + 2] * kScenePromptValues; at < end;) {
     var kind = n[at];
     if (kind === kSceneKind.fill) {
+      paintScenePlace(ctx, t);
       ctx.fillStyle = tables.styles[n[at + 1]];
       at = paintScenePath(ctx, n, at + 2);
       ctx.fill();
     } else if (kind === kSceneKind.stroke) {
+      paintScenePlace(ctx, t);
       ctx.strokeStyle = tables.styles[n[at + 1]];
       ctx.lineWidth = n[at + 2];
       ctx.lineCap = n[at + 3] ? 'round' : 'butt';
@@ -169,17 +235,17 @@ function paintScene(ctx, n, start, end, tables) {
       paintSceneText(ctx, n, at + 1, tables);
       at += 9;
     } else if (kind === kSceneKind.clip) {
+      paintScenePlace(ctx, t);
       at = paintScenePath(ctx, n, at + 1);
       ctx.clip();
     } else if (kind === kSceneKind.save) {
-      ctx.save();
+      paintSceneSave(ctx, t);
       at += 1;
     } else if (kind === kSceneKind.restore) {
-      ctx.restore();
+      paintSceneRestore(ctx, t);
       at += 1;
     } else {  // transform
-      ctx.translate(n[at + 1], n[at + 2]);
-      ctx.rotate(n[at + 3]);
+      paintSceneMoveAndTurn(t, n[at + 1], n[at + 2], n[at + 3]);
       at += 4;
     }
   }
