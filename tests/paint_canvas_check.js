@@ -1,6 +1,9 @@
 // Runs the page's canvas painter (web/paint_canvas.js) on scenes written by
-// the simulator as the page receives them (scene.numbers, scene.texts and
-// scene.styles beside each scene.json: sceneToList's list and tables), with
+// the simulator as the page receives them, in order (scene.numbers,
+// scene.texts, scene.styles and scene.started beside each scene.json: the
+// list and tables of sceneToListKeepingTables, the tables kept from the
+// scenes before and the times they started afresh; the painter's tables
+// take only what was added, as the page's do), with
 // a 2D context that records what it is asked to do, and checks each scene
 // was painted whole against its JSON: every fill, stroke, clip and text
 // reaches the context in order, with the scene's texts, colours and path
@@ -93,16 +96,26 @@ function sameColour(style, c) {
 }
 
 let failed = 0;
+const tables = sandbox.paintSceneTables();
+let started = -1, textBytesRead = 0, styleFloatsRead = 0;
 for (const file of sceneFiles) {
   const scene = JSON.parse(fs.readFileSync(file, "utf8"));
   const base = file.replace(/\.json$/, "");
   const numbers = floats(base + ".numbers"), styles = floats(base + ".styles");
+  const texts = fs.readFileSync(base + ".texts");
   const problems = [];
   const ctx = recordingContext(problems);
   try {
-    const tables = sandbox.paintSceneTables();
-    sandbox.paintSceneSetTexts(tables, fs.readFileSync(base + ".texts", "utf8"));
-    sandbox.paintSceneSetStyles(ctx, tables, styles, 0, styles.length);
+    const startedNow = Number(fs.readFileSync(base + ".started", "utf8"));
+    if (startedNow !== started) {
+      started = startedNow;
+      textBytesRead = styleFloatsRead = 0;
+      sandbox.paintSceneClearTables(tables);
+    }
+    sandbox.paintSceneAddTexts(tables, texts.subarray(textBytesRead).toString("utf8"));
+    textBytesRead = texts.length;
+    sandbox.paintSceneAddStyles(ctx, tables, styles, styleFloatsRead, styles.length);
+    styleFloatsRead = styles.length;
     sandbox.paintScene(ctx, numbers, 0, numbers.length, tables);
     const boxes = sandbox.paintScenePrompts(numbers, 0, []);
     if (boxes.length !== scene.prompts.length) problems.push(`${boxes.length} prompt boxes for ${scene.prompts.length}`);

@@ -250,12 +250,15 @@ TEST(SimSceneTest, TheCanvasPainterPaintsEveryPrimitiveOfTheDemoWithSoundValues)
     fs::path dir = fs::temp_directory_path() / ("sim_scene_canvas_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<std::string> files;
+    sim::SceneList list;
     for (size_t i = 0; i < scenes.size(); ++i) {
-        // The scene to paint as the page receives it (its list and tables),
-        // and as JSON, what the check holds the paints against.
+        // The scene to paint as the page receives it (its list and its
+        // tables, kept from the scenes before), and as JSON, what the check
+        // holds the paints against.
         fs::path file = dir / (names[i] + ".json");
         std::ofstream(file) << sim::sceneToJson(scenes[i]);
-        const sim::SceneList list = sim::sceneToList(scenes[i]);
+        sim::sceneToListKeepingTables(scenes[i], list);
+        std::ofstream(dir / (names[i] + ".started")) << list.tablesStarted;
         auto writeFloats = [&](const char* suffix, const std::vector<float>& floats) {
             std::ofstream(dir / (names[i] + suffix), std::ios::binary)
                 .write(reinterpret_cast<const char*>(floats.data()), static_cast<std::streamsize>(floats.size() * 4));
@@ -321,6 +324,45 @@ TEST(SimSceneTest, ASceneAndAListBuiltIntoTheStorageOfEarlierOnesAreTheFreshOnes
         sim::sceneToList(demo.scenes[back], reused);
         EXPECT_TRUE(reused == sim::sceneToList(demo.scenes[back])) << demo.names[back];
     }
+}
+
+// The page keeps the list's tables from frame to frame: a text or paint
+// shown again keeps its index and adds nothing, new ones go at the end, and
+// tables grown past their bound start afresh as a fresh build's.
+TEST(SimSceneTest, KeptTablesGiveATextItsIndexForGoodAndStartAfreshWhenFull) {
+    const DemoFrames& demo = demoFrames();
+    const sim::Scene& road = demo.scenes.front();
+    const sim::Scene& menu = demo.scenes[demo.scenes.size() / 2];
+    sim::SceneList kept;
+    sim::sceneToListKeepingTables(road, kept);
+    EXPECT_TRUE(kept == sim::sceneToList(road));  // the first build is a fresh one
+    const std::vector<float> roadNumbers = kept.numbers;
+    sim::sceneToListKeepingTables(menu, kept);
+    const std::string texts = kept.texts;
+    const std::vector<float> styles = kept.styles;
+    EXPECT_GT(texts.size(), sim::sceneToList(road).texts.size());
+    sim::sceneToListKeepingTables(road, kept);
+    EXPECT_EQ(kept.numbers, roadNumbers);
+    EXPECT_EQ(kept.texts, texts);
+    EXPECT_EQ(kept.styles, styles);
+    EXPECT_EQ(kept.tablesStarted, 0);
+
+    // Scenes of one new text each, until the texts pass their bound.
+    sim::Scene line;
+    line.width = kWidth, line.height = kHeight;
+    line.items.resize(1);
+    line.items[0].kind = sim::ScenePrimitive::Kind::Text;
+    line.items[0].colour = {1, 1, 1, 1};
+    for (int i = 0; kept.tablesStarted == 0; ++i) {
+        ASSERT_LT(i, 100000);
+        line.items[0].text = "a line never shown before, number " + std::to_string(i);
+        sim::sceneToListKeepingTables(line, kept);
+        ASSERT_LE(kept.texts.size(), sim::kKeptTextBytesMost + line.items[0].text.size() + 1);
+        if (kept.tablesStarted == 0) {
+            EXPECT_EQ(kept.numbers[4], static_cast<float>(kept.textStarts.size() - 1));
+        }
+    }
+    EXPECT_TRUE(kept == sim::sceneToList(line));
 }
 
 struct MeasuredText {

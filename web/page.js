@@ -92,8 +92,9 @@ var acPage = {
   shownValues: [],        // per panel row, the value it shows (NaN none yet)
   panelCells: [],         // per panel row, the cell that shows it
   sceneTables: null,      // the painter's tables (paintSceneTables), as the scene's last handed them over
-  textsVersion: -1,       // the versions of those tables
-  stylesVersion: -1,
+  tablesStarted: -1,      // how many times the scene's tables had started afresh then
+  textBytesRead: 0,       // how much of them the painter's hold
+  styleFloatsRead: 0,
   textDecoder: null,      // decodes the texts table
   promptBoxes: [],        // the prompt bar's boxes in the last scene painted: {control (index), x, y, width, height}
   menuShown: false,       // a menu page was shown in the last frame
@@ -598,23 +599,28 @@ function runFrame(now, next) {
 }
 
 // Paints the last frame's scene, read in place from the module's memory
-// (ac_scene: where its list and tables lie, and whether they changed); a
-// frame that looks as the last one did is not painted again. The tables are
-// decoded only when they changed.
+// (ac_scene: where its list and tables lie, and whether the list changed); a
+// frame that looks as the last one did is not painted again. Only what was
+// added to the tables since the last frame is decoded.
 function paintFrame(resized) {
   var canvas = acPage.canvas, context = acPage.context, tables = acPage.sceneTables;
   var h = _ac_scene(canvas.width, canvas.height) >> 2;
   var changed = HEAP32[h], numbers = HEAP32[h + 1] >> 2, count = HEAP32[h + 2];
   if (!changed && !resized) return;
-  if (HEAP32[h + 3] !== acPage.textsVersion) {
-    acPage.textsVersion = HEAP32[h + 3];
-    var texts = HEAP32[h + 4];
-    paintSceneSetTexts(tables, acPage.textDecoder.decode(HEAPU8.subarray(texts, texts + HEAP32[h + 5])));
+  if (HEAP32[h + 3] !== acPage.tablesStarted) {
+    acPage.tablesStarted = HEAP32[h + 3];
+    acPage.textBytesRead = acPage.styleFloatsRead = 0;
+    paintSceneClearTables(tables);
   }
-  if (HEAP32[h + 6] !== acPage.stylesVersion) {
-    acPage.stylesVersion = HEAP32[h + 6];
-    var styles = HEAP32[h + 7] >> 2;
-    paintSceneSetStyles(context, tables, HEAPF32, styles, styles + HEAP32[h + 8]);
+  var texts = HEAP32[h + 4], textBytes = HEAP32[h + 5];
+  if (textBytes > acPage.textBytesRead) {
+    paintSceneAddTexts(tables, acPage.textDecoder.decode(HEAPU8.subarray(texts + acPage.textBytesRead, texts + textBytes)));
+    acPage.textBytesRead = textBytes;
+  }
+  var styles = HEAP32[h + 6] >> 2, styleFloats = HEAP32[h + 7];
+  if (styleFloats > acPage.styleFloatsRead) {
+    paintSceneAddStyles(context, tables, HEAPF32, styles + acPage.styleFloatsRead, styles + styleFloats);
+    acPage.styleFloatsRead = styleFloats;
   }
   paintScene(context, HEAPF32, numbers, numbers + count, tables);
   paintScenePrompts(HEAPF32, numbers, acPage.promptBoxes);
@@ -648,7 +654,7 @@ function startSession() {
   _ac_start(oldStoredMoney());
   acPage.session += 1;
   acPage.lastFrameTime = 0;
-  acPage.textsVersion = acPage.stylesVersion = -1;  // a new session's tables
+  acPage.tablesStarted = -1;  // a new session's tables
   acPage.started = true;
   document.getElementById('status').textContent =
       'The real plug-in in a simulated world, beside Madam Nazar.';

@@ -8,8 +8,9 @@
 // width the scene measured.
 //
 //   var tables = paintSceneTables();                  // once
-//   paintSceneSetTexts(tables, textsString);          // when the texts table changed
-//   paintSceneSetStyles(ctx, tables, styles, 0, n);   // when the styles table changed
+//   paintSceneAddTexts(tables, addedTexts);           // texts added to the texts table
+//   paintSceneAddStyles(ctx, tables, styles, s, e);   // paints added to the styles table
+//   paintSceneClearTables(tables);                    // when the tables start afresh
 //   paintScene(ctx, numbers, start, end, tables);     // each frame that changed
 //
 // `numbers` and `styles` are Float32Arrays (the page passes its views of the
@@ -30,20 +31,32 @@ var kScenePromptValues = 5;  // a prompt box: control, x, y, width, height
 
 // The tables a list names by index, as the context uses them: the texts,
 // their widths at the set size (worked out on first use), the styles; the
-// advance of every character measured so far, per face, kept across texts
-// tables (Latin-1 in an array, the rest in a map); and the transform the
-// list has set so far with the ones saved under it (paintScene).
+// advance of every character measured so far, per face, kept when the
+// tables start afresh (Latin-1 in an array, the rest in a map); and the
+// transform the list has set so far with the ones saved under it
+// (paintScene). The scene's tables only grow, until they start afresh: so
+// do these.
 function paintSceneTables() {
   return {texts: [], widths: [], styles: [],
           advances: [0, 1].map(function () { return {latin1: new Float64Array(256).fill(NaN), others: new Map()}; }),
           transform: {matrix: new Float64Array(6), saved: [], depth: 0, placed: true}};
 }
 
-// The texts table: UTF-8 texts, each ended by a zero byte, already decoded.
-function paintSceneSetTexts(tables, decoded) {
-  tables.texts = decoded.split('\0');
-  tables.texts.pop();  // after the last zero byte
-  tables.widths = new Float64Array(tables.texts.length * 2).fill(NaN);  // per text and face
+function paintSceneClearTables(tables) {
+  tables.texts.length = 0;
+  tables.widths.length = 0;
+  tables.styles.length = 0;
+}
+
+// Texts added to the texts table: UTF-8 texts, each ended by a zero byte,
+// already decoded.
+function paintSceneAddTexts(tables, decoded) {
+  var added = decoded.split('\0');
+  added.pop();  // after the last zero byte
+  for (var i = 0; i < added.length; ++i) {
+    tables.texts.push(added[i]);
+    tables.widths.push(NaN, NaN);  // per face: not worked out yet
+  }
 }
 
 // The width of `text` in `face` at the set size, the context's font set to
@@ -73,11 +86,12 @@ function paintSceneColour(r, g, b, a) {
   return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
 }
 
-// The styles table, styles[start] to styles[end]: per style its stop count
-// k, its gradient's line x0 y0 x1 y1, then max(k, 1) stops of offset, red,
-// green, blue, alpha; a plain colour (k = 0) becomes a colour string.
-function paintSceneSetStyles(ctx, tables, styles, start, end) {
-  var made = [];
+// Paints added to the styles table, styles[start] to styles[end]: per
+// style its stop count k, its gradient's line x0 y0 x1 y1, then max(k, 1)
+// stops of offset, red, green, blue, alpha; a plain colour (k = 0) becomes a
+// colour string.
+function paintSceneAddStyles(ctx, tables, styles, start, end) {
+  var made = tables.styles;
   for (var i = start; i < end;) {
     var stops = styles[i];
     if (stops === 0) {
@@ -91,7 +105,6 @@ function paintSceneSetStyles(ctx, tables, styles, start, end) {
       gradient.addColorStop(styles[i], paintSceneColour(styles[i + 1], styles[i + 2], styles[i + 3], styles[i + 4]));
     made.push(gradient);
   }
-  tables.styles = made;
 }
 
 // [SECTION] Paths
@@ -144,7 +157,7 @@ function paintSceneText(ctx, n, at, tables) {
   var text = tables.texts[index];
   ctx.font = kSceneFontOfFace[face];
   var measured = tables.widths[index * 2 + face];
-  if (measured !== measured) {  // NaN: not looked up in this table yet
+  if (measured !== measured) {  // NaN: not worked out yet
     measured = paintSceneMeasure(ctx, tables, text, face);
     tables.widths[index * 2 + face] = measured;
   }

@@ -230,28 +230,26 @@ struct Page {
     Holdings inFolder;        // what "Cards.dat" and the money file hold
     int32_t equippedChanges = 0;  // counts the frames after which the equipped cards or their tiers differed
     Equipped causesNamed;         // the equipped cards when the log's causes were last named
-    // The scene, built into the same storage every frame, and its list in
-    // two: the one ac_scene last handed over, and the one the next call
-    // builds and compares with it.
+    // The scene, built into the same storage every frame, and its list with
+    // tables kept from frame to frame (a text or paint keeps its index, so
+    // the page decodes only what was added); the numbers of the list ac_scene
+    // handed over before the last one, to compare the next with.
     sim::Scene scene;
-    sim::SceneList sceneLists[2];
-    int sceneShown = 0;           // the list handed over last
-    int32_t textsVersion = 0;     // counts the changes of its texts table
-    int32_t stylesVersion = 0;    // and of its styles table
+    sim::SceneList sceneList;
+    std::vector<float> lastNumbers;
 };
 
 // Where ac_scene's list and tables lie in the module's memory, and whether
 // they changed: 32-bit integers, read through HEAP32.
 struct SceneHandOver {
-    int32_t changed;        // 1 when the list or a table differs from the last call's
+    int32_t changed;        // 1 when the list differs from the last call's (or its tables started afresh)
     int32_t numbers;        // address of the list's first float
     int32_t numberCount;
-    int32_t textsVersion;   // changes with the texts table
-    int32_t texts;          // address of its first byte
-    int32_t textsBytes;
-    int32_t stylesVersion;  // changes with the styles table
-    int32_t styles;         // address of its first float
-    int32_t styleCount;
+    int32_t tablesStarted;  // counts the times the tables started afresh: then read them from the start
+    int32_t texts;          // address of the texts table's first byte
+    int32_t textsBytes;     // its size; what lies beyond the bytes read before was added since
+    int32_t styles;         // address of the styles table's first float
+    int32_t styleCount;     // its size in floats, likewise
 };
 
 Page* g_page = nullptr;   // nullptr until ac_start
@@ -637,9 +635,9 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
 }
 
 // The scene of the last frame at width x height pixels, for paintScene: its
-// list and tables (sceneToList), valid until the next call, and whether they
-// changed since the last call (SceneHandOver). Without a session, an empty
-// list that has changed.
+// list and tables (sceneToListKeepingTables), valid until the next call, and
+// whether the list changed since the last call (SceneHandOver). Without a
+// session, an empty list that has changed.
 EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
     g_sceneHandOver = SceneHandOver{};
     g_sceneHandOver.changed = 1;
@@ -648,19 +646,16 @@ EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
     width = std::clamp(width, kMinSceneSide, kMaxSceneSide);
     height = std::clamp(height, kMinSceneSide, kMaxSceneSide);
     sim::buildScene(page.world, width, height, page.scene);
-    const sim::SceneList& last = page.sceneLists[page.sceneShown];
-    sim::SceneList& list = page.sceneLists[1 - page.sceneShown];
-    sim::sceneToList(page.scene, list);
-    g_sceneHandOver.changed = list == last ? 0 : 1;
-    if (list.texts != last.texts) ++page.textsVersion;
-    if (list.styles != last.styles) ++page.stylesVersion;
-    page.sceneShown = 1 - page.sceneShown;
+    sim::SceneList& list = page.sceneList;
+    std::swap(list.numbers, page.lastNumbers);  // the list handed over last, kept to compare with
+    const int32_t tablesStarted = list.tablesStarted;
+    sim::sceneToListKeepingTables(page.scene, list);
+    g_sceneHandOver.changed = list.numbers == page.lastNumbers && list.tablesStarted == tablesStarted ? 0 : 1;
     g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.numbers.data()));
     g_sceneHandOver.numberCount = static_cast<int32_t>(list.numbers.size());
-    g_sceneHandOver.textsVersion = page.textsVersion;
+    g_sceneHandOver.tablesStarted = list.tablesStarted;
     g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.texts.data()));
     g_sceneHandOver.textsBytes = static_cast<int32_t>(list.texts.size());
-    g_sceneHandOver.stylesVersion = page.stylesVersion;
     g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.styles.data()));
     g_sceneHandOver.styleCount = static_cast<int32_t>(list.styles.size());
     return &g_sceneHandOver;

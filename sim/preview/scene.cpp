@@ -902,10 +902,47 @@ constexpr int kListKindCodes = static_cast<int>(ScenePrimitive::Kind::Transform)
 constexpr int kListStepCodes = static_cast<int>(PathStep::Op::Close) + 1;             // 0 MoveTo .. 5 Close
 static_assert(kListKindCodes == 7 && kListStepCodes == std::size(kStepFormats), "the list's codes as scene.h gives them");
 
+// FNV-1a of `size` bytes: how the tables find a text or paint again.
+uint32_t hashOf(const void* data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
+    return hash;
+}
+
+// The entry of a table whose hash is `hash` and for which same(entry)
+// holds, from the table's index by hash (`slots`); -1 when there is none.
+template <typename Same>
+int findInTable(const std::vector<int32_t>& slots, const std::vector<uint32_t>& hashes, uint32_t hash, Same same) {
+    if (slots.empty()) return -1;
+    const size_t mask = slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const int32_t entry = slots[at];
+        if (entry < 0) return -1;
+        if (hashes[entry] == hash && same(entry)) return entry;
+    }
+}
+
+// Puts the last entry of a table (its hash the last of `hashes`) in the
+// table's index, which grows (twice the slots, all placed again) to stay at
+// most half full.
+void addToTable(std::vector<int32_t>& slots, const std::vector<uint32_t>& hashes) {
+    auto place = [&slots](uint32_t hash, int32_t entry) {
+        const size_t mask = slots.size() - 1;
+        size_t at = hash & mask;
+        while (slots[at] >= 0) at = (at + 1) & mask;
+        slots[at] = entry;
+    };
+    if (hashes.size() * 2 > slots.size()) {
+        slots.assign(std::max<size_t>(64, slots.size() * 2), -1);
+        for (size_t i = 0; i + 1 < hashes.size(); ++i) place(hashes[i], static_cast<int32_t>(i));
+    }
+    place(hashes.back(), static_cast<int32_t>(hashes.size() - 1));
+}
+
 // The list and the tables being built: each text and paint once. The
-// texts and paints already in the tables are found by a look along them
-// (a frame has some tens of each), so a build allocates nothing once the
-// list's storage has grown to the size of a frame.
+// texts and paints already in the tables are found by their hashes, so a
+// build allocates nothing once the list's storage has grown to the size of
+// a frame and its tables hold what the frame shows.
 struct ListBuilder {
     SceneList& list;
     std::vector<uint32_t>& textStarts = list.textStarts;
@@ -916,11 +953,15 @@ struct ListBuilder {
 
     int text(const std::string& text) {
         const size_t length = std::strlen(text.c_str());  // a text ends at its first zero byte
-        for (size_t i = 0; i < textStarts.size(); ++i) {
+        const uint32_t hash = hashOf(text.data(), length);
+        const int found = findInTable(list.textSlots, list.textHashes, hash, [&](int i) {
             const char* kept = list.texts.data() + textStarts[i];
-            if (std::strlen(kept) == length && std::memcmp(kept, text.data(), length) == 0) return static_cast<int>(i);
-        }
+            return std::strlen(kept) == length && std::memcmp(kept, text.data(), length) == 0;
+        });
+        if (found >= 0) return found;
         textStarts.push_back(static_cast<uint32_t>(list.texts.size()));
+        list.textHashes.push_back(hash);
+        addToTable(list.textSlots, list.textHashes);
         list.texts.append(text.c_str(), length);
         list.texts += '\0';
         return static_cast<int>(textStarts.size() - 1);
@@ -936,12 +977,16 @@ struct ListBuilder {
         };
         if (stops.empty()) addStop(0, colour);
         for (const GradientStop& stop : stops) addStop(stop.offset, stop.colour);
-        for (size_t i = 0; i < styleStarts.size(); ++i) {
-            const size_t at = styleStarts[i], end = i + 1 < styleStarts.size() ? styleStarts[i + 1] : list.styles.size();
-            if (end - at == paint.size() && std::equal(paint.begin(), paint.end(), list.styles.begin() + at))
-                return static_cast<int>(i);
-        }
+        const uint32_t hash = hashOf(paint.data(), paint.size() * sizeof(float));
+        const int found = findInTable(list.styleSlots, list.styleHashes, hash, [&](int i) {
+            const size_t at = styleStarts[i], end = i + 1 < static_cast<int>(styleStarts.size()) ? styleStarts[i + 1]
+                                                                                                   : list.styles.size();
+            return end - at == paint.size() && std::equal(paint.begin(), paint.end(), list.styles.begin() + at);
+        });
+        if (found >= 0) return found;
         styleStarts.push_back(static_cast<uint32_t>(list.styles.size()));
+        list.styleHashes.push_back(hash);
+        addToTable(list.styleSlots, list.styleHashes);
         list.styles.insert(list.styles.end(), paint.begin(), paint.end());
         return static_cast<int>(styleStarts.size() - 1);
     }
@@ -994,12 +1039,21 @@ int controlIndexOf(const char* control) {
 
 }  // namespace
 
-void sceneToList(const Scene& scene, SceneList& list) {
-    list.numbers.clear();
+namespace {
+
+void clearTables(SceneList& list) {
     list.texts.clear();
     list.styles.clear();
     list.textStarts.clear();
     list.styleStarts.clear();
+    list.textHashes.clear();
+    list.styleHashes.clear();
+    std::fill(list.textSlots.begin(), list.textSlots.end(), -1);
+    std::fill(list.styleSlots.begin(), list.styleSlots.end(), -1);
+}
+
+void addScene(const Scene& scene, SceneList& list) {
+    list.numbers.clear();
     ListBuilder b{list};
     b.add(scene.width);
     b.add(scene.height);
@@ -1008,6 +1062,21 @@ void sceneToList(const Scene& scene, SceneList& list) {
         for (double v : {static_cast<double>(controlIndexOf(box.control)), box.x, box.y, box.width, box.height})
             b.add(v);
     for (const ScenePrimitive& item : scene.items) b.item(item);
+}
+
+}  // namespace
+
+void sceneToList(const Scene& scene, SceneList& list) {
+    clearTables(list);
+    addScene(scene, list);
+}
+
+void sceneToListKeepingTables(const Scene& scene, SceneList& list) {
+    if (list.texts.size() > kKeptTextBytesMost || list.styleStarts.size() > kKeptStylesMost) {
+        clearTables(list);
+        ++list.tablesStarted;
+    }
+    addScene(scene, list);
 }
 
 SceneList sceneToList(const Scene& scene) {

@@ -110,7 +110,8 @@ std::string sceneToJson(const Scene& scene);
 // The scene as the browser page's canvas painter reads it, every frame,
 // straight from the module's memory through typed arrays: numbers, and two
 // tables the items name by index and that change only when the picture
-// does (a new text, a new colour), so the page decodes them rarely.
+// does (a new text, a new colour), so the page decodes them rarely (and,
+// kept from frame to frame, only what was added: sceneToListKeepingTables).
 //
 // `numbers` (32-bit floats): width, height, the prompt count n, n prompt
 // boxes (control: its index in kControlKeys, x, y, width, height), then the
@@ -134,9 +135,15 @@ struct SceneList {
     std::string texts;
     std::vector<float> styles;
     // Kept for the next build into this list, not part of what it says:
-    // where each text and paint starts in its table, the paint looked up.
+    // each text's and paint's start in its table and a hash of it, an index
+    // of them by hash (open addressing, -1 for a free slot) to find them
+    // again, the paint looked up, and how many times the kept tables started
+    // afresh (sceneToListKeepingTables).
     std::vector<uint32_t> textStarts, styleStarts;
+    std::vector<uint32_t> textHashes, styleHashes;
+    std::vector<int32_t> textSlots, styleSlots;
     std::vector<float> paint;
+    int32_t tablesStarted = 0;
     bool operator==(const SceneList& o) const {
         return numbers == o.numbers && texts == o.texts && styles == o.styles;
     }
@@ -145,6 +152,15 @@ struct SceneList {
 SceneList sceneToList(const Scene& scene);
 // The same into `list`, reusing its storage.
 void sceneToList(const Scene& scene, SceneList& list);
+
+// The same, but the tables are kept from the last build into `list`: a text
+// or paint met before keeps its index, new ones are added at the end, so a
+// reader that has the tables as they were decodes only what was added. When
+// the tables pass kKeptTextBytesMost or kKeptStylesMost they start afresh
+// (tablesStarted counts up). The page builds every frame this way.
+constexpr size_t kKeptTextBytesMost = 64 * 1024;
+constexpr size_t kKeptStylesMost = 1024;
+void sceneToListKeepingTables(const Scene& scene, SceneList& list);
 
 // The JSON of one number (not a number: 0) and of one string, appended to
 // `out` as sceneToJson writes them; the browser page writes its other JSON
