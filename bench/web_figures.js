@@ -9,6 +9,13 @@
 // in Debian's chromium (headless, software painting) on this machine; not a
 // test.
 //
+// Then the machine's floor under the same driving: a page whose every frame
+// is a fixed kFloorWorkMs of JavaScript and nothing else, its frames timed
+// the same way while keys are pressed and its state read as on the road.
+// What such a frame measures beyond kFloorWorkMs is the machine's (the
+// system and the browser's other threads and processes taking the page's
+// thread away), not any page's: the page's worst frame is read against it.
+//
 //   node bench/web_figures.js dist/web/index.html
 'use strict';
 
@@ -25,6 +32,22 @@ const kOpenings = 5;                              // page openings timed for the
 const kViewport = {width: 1280, height: 720};     // the canvas is then about 960x540
 const kWheelHeldMs = 600;                         // the weapon wheel held after the road
 const kFrameBudgetMs = 1000 / 60;
+const kFloorWorkMs = 0.5;                         // the floor page's work per frame
+const kFloorFrames = 300;                         // about the road's frame count
+const kPollMs = 30;                               // as waitForState reads the state
+
+// The floor page: every animation frame spins for kFloorWorkMs and keeps
+// what the frame took, as the page's frames do (window.frameCosts).
+const kFloorPage = `<!doctype html><title>floor</title><script>
+window.frameCosts = [];
+function frame() {
+  var start = performance.now();
+  while (performance.now() - start < ${kFloorWorkMs}) {}
+  window.frameCosts.push(performance.now() - start);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>`;
 
 // The value below which `share` of the values lie (0.5: the median).
 function quantile(values, share) {
@@ -56,6 +79,19 @@ async function measure(browser, pagePath) {
   await sleep(500);
   const costs = await page.evaluate(() => window.abilityCards.frameCosts());
 
+  // The floor, driven as the road is: a key pressed now and then, the state
+  // read every kPollMs.
+  const floorPage = await browser.newPage();
+  await floorPage.setViewport(kViewport);
+  await floorPage.setContent(kFloorPage);
+  await floorPage.evaluate(() => { window.frameCosts = []; });
+  for (let polls = 0; (await floorPage.evaluate(() => window.frameCosts.length)) < kFloorFrames; ++polls) {
+    if (polls % 4 === 0) await floorPage.keyboard.press('ArrowRight');
+    await sleep(kPollMs);
+  }
+  const floor = (await floorPage.evaluate(() => window.frameCosts)).slice(0, kFloorFrames);
+  await floorPage.close();
+
   const ms = (value) => `${value.toFixed(2)} ms`;
   console.log(`page size            ${bytes.length} bytes (${(bytes.length / 1024).toFixed(0)} KiB), ` +
               `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(0)} KiB)`);
@@ -64,6 +100,8 @@ async function measure(browser, pagePath) {
   console.log(`frame cost           median ${ms(quantile(costs, 0.5))}, 99th percentile ${ms(quantile(costs, 0.99))}, ` +
               `worst ${ms(Math.max(...costs))} over ` +
               `${costs.length} frames of the demo road (a 60 fps frame: ${ms(kFrameBudgetMs)})`);
+  console.log(`the machine's floor  median ${ms(quantile(floor, 0.5))}, 99th percentile ${ms(quantile(floor, 0.99))}, ` +
+              `worst ${ms(Math.max(...floor))} over ${floor.length} frames of ${ms(kFloorWorkMs)} of fixed work each`);
 }
 
 const pagePath = process.argv[2];
