@@ -224,11 +224,14 @@ function paintScene(ctx, n, start, end, tables) {
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.fillStyle = '#000';
   ctx.fillRect(0, 0, width, height);
+  // Set for good (the context keeps them from frame to frame, until the
+  // canvas is resized): setting them again makes the browser look its fonts
+  // up again. A text's width is then its characters' (paintSceneMeasure).
+  if (ctx.fontKerning !== 'none') ctx.fontKerning = 'none';
+  if (ctx.textRendering !== 'optimizeSpeed') ctx.textRendering = 'optimizeSpeed';
   ctx.save();
   ctx.textBaseline = 'alphabetic';  // every text: its baseline from its left end
   ctx.textAlign = 'left';
-  ctx.fontKerning = 'none';         // a text's width is its characters' (paintSceneMeasure)
-  ctx.textRendering = 'optimizeSpeed';
   paintSceneResetTransform(t);
   for (var at = start + 3 + n[start + 2] * kScenePromptValues; at < end;) {
     var kind = n[at];
