@@ -93,8 +93,8 @@ var acPage = {
   panelCells: [],         // per panel row, the cell that shows it
   sceneTables: null,      // the painter's tables (paintSceneTables), as the scene's last handed them over
   tablesStarted: -1,      // how many times the scene's tables had started afresh then
-  textBytesRead: 0,       // how much of them the painter's hold
-  styleFloatsRead: 0,
+  textBytesRead: 0,       // how much of those tables the painter's hold: bytes of texts,
+  styleFloatsRead: 0,     // floats of styles
   textDecoder: null,      // decodes the texts table
   promptBoxes: [],        // the prompt bar's boxes in the last scene painted: {control (index), x, y, width, height}
   menuShown: false,       // a menu page was shown in the last frame
