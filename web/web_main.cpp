@@ -293,39 +293,43 @@ void writeMoneyFile(int32_t cents) {
 // equipped cards when they changed, its pad's wheel), in one array of
 // doubles: the page's facts give their names in this order.
 
+// Which values are the world's (state()'s "world": a number, or a flag that
+// is true or false there), and which only the page's.
+enum class ValueKind { WorldNumber, WorldFlag, Page };
+
 struct PageValue {
     const char* name;
+    ValueKind kind;
     double (*read)(const Page& page);
 };
 
-double pedHealth(const sim::World& w, int32_t handle) {
-    const sim::WorldPed* ped = sim::findPed(w, handle);
-    return ped ? ped->health : 0.0;
-}
-double pedStamina(const sim::World& w, int32_t handle) {
-    const sim::WorldPed* ped = sim::findPed(w, handle);
-    return ped ? ped->stamina : 0.0;
-}
-
 constexpr PageValue kPageValues[] = {
-    {"frame", [](const Page& p) { return static_cast<double>(p.host.frame()); }},
-    {"money", [](const Page& p) { return static_cast<double>(p.world.money); }},
-    {"health", [](const Page& p) { return pedHealth(p.world, p.world.playerPed); }},
-    {"stamina", [](const Page& p) { return pedStamina(p.world, p.world.playerPed); }},
-    {"deadEye", [](const Page& p) { return static_cast<double>(p.world.deadEye); }},
-    {"horseHealth", [](const Page& p) { return pedHealth(p.world, p.world.playerHorse); }},
-    {"horseStamina", [](const Page& p) { return pedStamina(p.world, p.world.playerHorse); }},
-    {"dealtMultiplier", [](const Page& p) { return static_cast<double>(p.world.dealtMultiplier); }},
-    {"takenMultiplier", [](const Page& p) { return static_cast<double>(p.world.takenMultiplier); }},
-    {"mounted", [](const Page& p) { return p.world.mounted ? 1.0 : 0.0; }},
-    {"deadEyeOn", [](const Page& p) { return p.world.deadEyeActive ? 1.0 : 0.0; }},
-    {"inCover", [](const Page& p) { return p.world.inCover ? 1.0 : 0.0; }},
-    {"sprinting", [](const Page& p) { return p.world.sprinting ? 1.0 : 0.0; }},
-    {"opponentHealth", [](const Page& p) { return static_cast<double>(p.world.opponentHealth); }},
-    {"fallen", [](const Page& p) { return p.world.playerDownUntil != 0 ? 1.0 : 0.0; }},
-    {"logged", [](const Page& p) { return static_cast<double>(p.world.logged); }},
-    {"equippedChanges", [](const Page& p) { return static_cast<double>(p.equippedChanges); }},
-    {"menuShown", [](const Page& p) { return sim::pageShown(p.world).empty() ? 0.0 : 1.0; }},
+    {"frame", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.host.frame()); }},
+    {"money", ValueKind::WorldNumber, [](const Page& p) { return static_cast<double>(p.world.money); }},
+    {"health", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::Health)); }},
+    {"stamina", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::Stamina)); }},
+    {"deadEye", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::DeadEye)); }},
+    {"horseHealth", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::HorseHealth)); }},
+    {"horseStamina", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::HorseStamina)); }},
+    {"dealtMultiplier", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::DealtMultiplier)); }},
+    {"takenMultiplier", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::TakenMultiplier)); }},
+    {"mounted", ValueKind::WorldFlag, [](const Page& p) { return p.world.mounted ? 1.0 : 0.0; }},
+    {"deadEyeOn", ValueKind::WorldFlag, [](const Page& p) { return p.world.deadEyeActive ? 1.0 : 0.0; }},
+    {"inCover", ValueKind::WorldFlag, [](const Page& p) { return p.world.inCover ? 1.0 : 0.0; }},
+    {"sprinting", ValueKind::WorldFlag, [](const Page& p) { return p.world.sprinting ? 1.0 : 0.0; }},
+    {"opponentHealth", ValueKind::WorldNumber,
+     [](const Page& p) { return static_cast<double>(p.world.opponentHealth); }},
+    {"fallen", ValueKind::WorldFlag, [](const Page& p) { return p.world.playerDownUntil != 0 ? 1.0 : 0.0; }},
+    {"logged", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.world.logged); }},
+    {"equippedChanges", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.equippedChanges); }},
+    {"menuShown", ValueKind::Page, [](const Page& p) { return sim::pageShown(p.world).empty() ? 0.0 : 1.0; }},
 };
 
 double g_values[std::size(kPageValues)];  // what the last ac_values read
@@ -376,23 +380,13 @@ void appendArray(std::string& out, const Items& items, AppendItem appendItem) {
     out += ']';
 }
 
-// The values the panel shows: what the cards act on.
-void appendWorldValues(std::string& out, const sim::World& w) {
+// The world's values of kPageValues (those the panel shows): {name: value}.
+void appendWorldValues(std::string& out, const Page& page) {
     out += '{';
-    appendNumberField(out, "money", w.money);
-    appendNumberField(out, "health", pedHealth(w, w.playerPed));
-    appendNumberField(out, "stamina", pedStamina(w, w.playerPed));
-    appendNumberField(out, "deadEye", w.deadEye);
-    appendNumberField(out, "horseHealth", pedHealth(w, w.playerHorse));
-    appendNumberField(out, "horseStamina", pedStamina(w, w.playerHorse));
-    appendNumberField(out, "dealtMultiplier", w.dealtMultiplier);
-    appendNumberField(out, "takenMultiplier", w.takenMultiplier);
-    appendBoolField(out, "mounted", w.mounted);
-    appendBoolField(out, "deadEyeOn", w.deadEyeActive);
-    appendBoolField(out, "inCover", w.inCover);
-    appendBoolField(out, "sprinting", w.sprinting);
-    appendNumberField(out, "opponentHealth", w.opponentHealth);
-    appendBoolField(out, "fallen", w.playerDownUntil != 0);
+    for (const PageValue& value : kPageValues) {
+        if (value.kind == ValueKind::WorldNumber) appendNumberField(out, value.name, value.read(page));
+        if (value.kind == ValueKind::WorldFlag) appendBoolField(out, value.name, value.read(page) != 0.0);
+    }
     out += '}';
 }
 
@@ -622,7 +616,7 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         appendField(g_text, "loadout");
         appendArray(g_text, g_loadout, appendNumber);
         appendField(g_text, "world");
-        appendWorldValues(g_text, w);
+        appendWorldValues(g_text, *g_page);
         appendNumberField(g_text, "logged", static_cast<double>(w.logged));
         appendBoolField(g_text, "padGlyphs", w.padGlyphs);
         appendField(g_text, "equipped");

@@ -217,22 +217,12 @@ struct ValueReading {
     float (*read)(const World& world);
 };
 
-float healthOf(const World& w, int32_t handle) {
-    const WorldPed* ped = findPed(w, handle);
-    return ped ? ped->health : 0.0f;
-}
-
-float staminaOf(const World& w, int32_t handle) {
-    const WorldPed* ped = findPed(w, handle);
-    return ped ? ped->stamina : 0.0f;
-}
-
 constexpr ValueReading kValueReadings[] = {
-    {"health", [](const World& w) { return healthOf(w, w.playerPed); }},
-    {"stamina", [](const World& w) { return staminaOf(w, w.playerPed); }},
-    {"deadeye", [](const World& w) { return w.deadEye; }},
-    {"horse-health", [](const World& w) { return healthOf(w, w.playerHorse); }},
-    {"horse-stamina", [](const World& w) { return staminaOf(w, w.playerHorse); }},
+    {"health", [](const World& w) { return worldValue(w, WorldValue::Health); }},
+    {"stamina", [](const World& w) { return worldValue(w, WorldValue::Stamina); }},
+    {"deadeye", [](const World& w) { return worldValue(w, WorldValue::DeadEye); }},
+    {"horse-health", [](const World& w) { return worldValue(w, WorldValue::HorseHealth); }},
+    {"horse-stamina", [](const World& w) { return worldValue(w, WorldValue::HorseStamina); }},
     {"opponent", [](const World& w) { return w.opponentHealth; }},
 };
 

@@ -769,6 +769,22 @@ const WorldPed* findPed(const World& world, int32_t handle) {
     return found == world.peds.end() ? nullptr : &found->second;
 }
 
+float worldValue(const World& world, WorldValue value) {
+    const bool horse = value == WorldValue::HorseHealth || value == WorldValue::HorseStamina;
+    const WorldPed* ped = findPed(world, horse ? world.playerHorse : world.playerPed);
+    switch (value) {
+    case WorldValue::Health:
+    case WorldValue::HorseHealth: return ped ? ped->health : 0.0f;
+    case WorldValue::Stamina:
+    case WorldValue::HorseStamina: return ped ? ped->stamina : 0.0f;
+    case WorldValue::DeadEye: return world.deadEye;
+    case WorldValue::DealtMultiplier: return world.dealtMultiplier;
+    case WorldValue::TakenMultiplier: return world.takenMultiplier;
+    case WorldValue::Count: break;
+    }
+    return 0.0f;
+}
+
 int32_t findVendorPed(const World& world) {
     uint32_t model = nameHash(kVendorModelName);
     int32_t vendor = 0;

@@ -303,6 +303,8 @@ void setSprinting(World& world, bool sprinting);
 void logLine(World& world, const std::string& text, bool effect = false);
 // The value's name in the log ("health", "Dead Eye", ...).
 const char* worldValueName(WorldValue value);
+// The value as the world holds it now (a ped's, 0 while there is no such ped).
+float worldValue(const World& world, WorldValue value);
 // Places the player kBesideVendor east of the vendor; false while she does
 // not exist yet (her model loads during the first frames).
 bool placePlayerBesideVendor(World& world);
