@@ -137,5 +137,5 @@ async function playRoad(page, log) {
   }
 }
 
-module.exports = {kRoad, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser,
+module.exports = {kBackWaitMs, kRoad, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser,
                   sleep, state, waitForState};

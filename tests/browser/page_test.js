@@ -29,8 +29,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const url = require('node:url');
-const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser, sleep, state, waitForState} =
-    require('./page_driver.js');
+const {kBackWaitMs, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser, sleep,
+       state, waitForState} = require('./page_driver.js');
 
 // [SECTION] Constants
 
@@ -295,7 +295,7 @@ async function clickEveryPrompt(page) {
     await sleep(300);
     let s = await state(page);
     if (s.page === '') await pressKeys(page, ['g']);
-    else if (s.page !== 'ABILITY LOADOUT') { await sleep(1100); await pressKeys(page, ['Escape']); }
+    else if (s.page !== 'ABILITY LOADOUT') { await sleep(kBackWaitMs); await pressKeys(page, ['Escape']); }
     await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
   }
   console.log(`ok  a click on each prompt presses its control (${prompts.map((p) => p.control).join(', ')})`);
@@ -331,7 +331,7 @@ async function playWithAPad(page) {
   await pressKeys(page, ['ArrowLeft']);
   await waitForState(page, 'a key brings the key glyphs back', (s) => s.padGlyphs === false);
   console.log('ok  a key press brings the key glyphs back');
-  await sleep(1100);
+  await sleep(kBackWaitMs);
   await pressKeys(page, ['Escape']);
   await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
   await pressKeys(page, ['Escape']);
