@@ -46,6 +46,16 @@ var kPlayLock = 'abilityCards.play';            // Web Lock held by the tab that
 var kTabChannel = 'abilityCards.tabs';          // BroadcastChannel between the page's tabs
 var kStopMessage = 'stop';                      // on it: "Play here" in another tab
 var kTakeAfterMs = 5000;  // "Play here" takes the lock anyway when the playing tab has not let go by then
+// The game's folder in IndexedDB, as Emscripten's IDBFS kept it for earlier
+// versions of the page: a database named as the folder (facts.folder), its
+// one store, each entry keyed by its path, {timestamp, mode, contents}.
+var kFolderDbVersion = 21;
+var kFolderStore = 'FILE_DATA';
+var kFolderIndex = 'timestamp';                 // an index IDBFS made; made likewise for its sake
+var kModeType = 0xf000, kModeFile = 0x8000, kModeFolder = 0x4000;  // st_mode's type bits
+var kFileMode = kModeFile | 0x1a4;              // a file, rw-r--r--
+var kFolderMode = kModeFolder | 0x1ff;          // a folder, rwxrwxrwx
+var kEntryValues = 6;                           // ac_folder_entries: name, its length, bytes, size, folder, stamp
 
 // The panel's rows: the world's values that the cards act on (ac_values' names).
 var kPanelRows = [
@@ -86,6 +96,8 @@ var acPage = {
   readyResolve: null,
   firstFrameMs: 0,        // performance.now() when the first frame had been painted
   frameCosts: [],         // ms of each animation frame's work: the game frame, painting, the panel
+  folderDb: null,         // the folder's IndexedDB database, once open (null: none, or the browser refused it)
+  storedStamps: new Map(),  // per name, the stamp of the entry as the database has it
   storing: false,         // an IndexedDB store is under way
   storeAgain: false,      // and the folder changed since it began
   afterStore: [],         // what to call once the folder is stored
@@ -135,24 +147,135 @@ window.abilityCards = {
   // For the figures: ms from the page's start to its first painted frame,
   // and the cost of every frame since the last call.
   firstFrameMs: function () { return acPage.firstFrameMs; },
-  frameCosts: function () { var costs = acPage.frameCosts; acPage.frameCosts = []; return costs; }
+  frameCosts: function () { var costs = acPage.frameCosts; acPage.frameCosts = []; return costs; },
+  // The names in the game's folder as the plug-in has it now, sorted.
+  files: function () { return folderEntries().map(function (entry) { return entry.name; }).sort(); }
 };
 
 // [SECTION] The game's folder in IndexedDB
+// The plug-in's files live in the module's memory (ac_folder_entries); the
+// page loads them from the database before a session and stores them after
+// a frame that changed them, in one transaction: a card and its price are
+// stored together, or neither. Only entries at the folder's top are the
+// game's; only names the folder has held are ever deleted from the store.
+
+// Opens the folder's database (kept open), then calls then(db), with null
+// when the browser has no IndexedDB or refuses it.
+function openFolderDb(then) {
+  if (acPage.folderDb) { then(acPage.folderDb); return; }
+  var request;
+  try { request = window.indexedDB.open(acPage.facts.folder, kFolderDbVersion); } catch (e) { then(null); return; }
+  request.onupgradeneeded = function () {
+    var db = request.result;
+    var store = db.objectStoreNames.contains(kFolderStore) ? request.transaction.objectStore(kFolderStore)
+                                                            : db.createObjectStore(kFolderStore);
+    if (!store.indexNames.contains(kFolderIndex)) store.createIndex(kFolderIndex, kFolderIndex, {unique: false});
+  };
+  request.onsuccess = function () {
+    var db = request.result;
+    db.onclose = function () { if (acPage.folderDb === db) acPage.folderDb = null; };
+    acPage.folderDb = db;
+    then(db);
+  };
+  request.onerror = function (e) { e.preventDefault(); then(null); };
+}
+
+// The folder's entries in the module's memory: [{name, bytes (a copy, null
+// for a folder), stamp}].
+function folderEntries() {
+  var list = _ac_folder_entries() >> 2, count = HEAP32[list], entries = [];
+  for (var i = 0; i < count; ++i) {
+    var at = list + 1 + i * kEntryValues, bytes = HEAP32[at + 2];
+    entries.push({name: UTF8ToString(HEAP32[at], HEAP32[at + 1]),
+                  bytes: HEAP32[at + 4] ? null : HEAPU8.slice(bytes, bytes + HEAP32[at + 3]),
+                  stamp: HEAP32[at + 5]});
+  }
+  return entries;
+}
+
+// The key of `name` in the store, and the name of a key at the folder's top
+// (null for any other).
+function folderKey(name) { return acPage.facts.folder + '/' + name; }
+function nameOfKey(key) {
+  var prefix = acPage.facts.folder + '/';
+  if (typeof key !== 'string' || key.indexOf(prefix) !== 0) return null;
+  var name = key.substring(prefix.length);
+  return name && name.indexOf('/') < 0 ? name : null;
+}
+
+// Puts the folder as stored into the module's memory, then calls then().
+// Without a database (or when reading it fails) the folder is empty.
+function loadGameFolder(then) {
+  _ac_folder_clear();
+  acPage.storedStamps.clear();
+  openFolderDb(function (db) {
+    if (!db) { then(); return; }
+    var keys = null, records = null, transaction;
+    try {
+      transaction = db.transaction([kFolderStore], 'readonly');
+      var store = transaction.objectStore(kFolderStore);
+      store.getAllKeys().onsuccess = function (e) { keys = e.target.result; };
+      store.getAll().onsuccess = function (e) { records = e.target.result; };
+    } catch (e) { then(); return; }
+    transaction.oncomplete = function () {
+      for (var i = 0; i < keys.length; ++i) putStoredEntry(nameOfKey(keys[i]), records[i]);
+      folderEntries().forEach(function (entry) { acPage.storedStamps.set(entry.name, entry.stamp); });
+      then();
+    };
+    transaction.onabort = function () { _ac_folder_clear(); then(); };
+  });
+}
+
+// One stored entry into the module's memory: a file or a folder at the
+// folder's top; anything else stays in the store only, untouched.
+function putStoredEntry(name, record) {
+  if (name === null || !record || typeof record.mode !== 'number') return;
+  var type = record.mode & kModeType;
+  if (type === kModeFolder) {
+    ccall('ac_folder_put_folder', null, ['string'], [name]);
+  } else if (type === kModeFile && record.contents instanceof Uint8Array) {
+    var size = record.contents.length;
+    var at = ccall('ac_folder_put_file', 'number', ['string', 'number'], [name, size]);
+    HEAPU8.set(record.contents, at);
+  }
+}
 
 // Stores the game's folder in IndexedDB, then calls `then` (if any). One
-// store at a time: a change during a store is stored right after it.
+// store at a time: a change during a store is stored right after it. Only
+// the entries whose stamp changed are written; names the folder no longer
+// has are deleted.
 function storeGameFolder(then) {
   if (then) acPage.afterStore.push(then);
   if (acPage.storing) { acPage.storeAgain = true; return; }
+  var db = acPage.folderDb;
+  if (!db) { storeDone(); return; }
   acPage.storing = true;
-  FS.syncfs(false, function () {
-    acPage.storing = false;
-    if (acPage.storeAgain) { acPage.storeAgain = false; storeGameFolder(null); return; }
-    var calls = acPage.afterStore;
-    acPage.afterStore = [];
-    calls.forEach(function (call) { call(); });
-  });
+  var entries = folderEntries(), stamps = new Map(), now = new Date(), transaction;
+  try {
+    transaction = db.transaction([kFolderStore], 'readwrite');
+    var store = transaction.objectStore(kFolderStore);
+    entries.forEach(function (entry) {
+      stamps.set(entry.name, entry.stamp);
+      if (acPage.storedStamps.get(entry.name) === entry.stamp) return;
+      store.put(entry.bytes ? {timestamp: now, mode: kFileMode, contents: entry.bytes}
+                            : {timestamp: now, mode: kFolderMode}, folderKey(entry.name));
+    });
+    acPage.storedStamps.forEach(function (stamp, name) { if (!stamps.has(name)) store.delete(folderKey(name)); });
+  } catch (e) { acPage.storing = false; storeDone(); return; }
+  transaction.oncomplete = function () { acPage.storedStamps = stamps; storeFinished(); };
+  transaction.onabort = function () { storeFinished(); };  // a failed request undoes the whole store
+}
+
+function storeFinished() {
+  acPage.storing = false;
+  if (acPage.storeAgain) { acPage.storeAgain = false; storeGameFolder(null); return; }
+  storeDone();
+}
+
+function storeDone() {
+  var calls = acPage.afterStore;
+  acPage.afterStore = [];
+  calls.forEach(function (call) { call(); });
 }
 
 // The money as earlier versions of the page kept it, apart from the folder;
@@ -199,7 +322,7 @@ function playHere(release) {
   acPage.releaseLock = release;
   acPage.active = true;
   showPlaying();
-  FS.syncfs(true, function () { startSession(); });
+  loadGameFolder(startSession);
 }
 
 // Ends this tab's play: with `store`, the autosave first writes what the
@@ -671,8 +794,6 @@ Module.onAbort = function (what) {
 // before the plug-in's first frame reads "Cards.dat" in it.
 Module.onRuntimeInitialized = function () {
   acPage.facts = JSON.parse(UTF8ToString(_ac_page_facts_json()));
-  FS.mkdir(acPage.facts.folder);
-  FS.mount(IDBFS, {}, acPage.facts.folder);
   setUpPage();
   requestPlayLock(false, {}, function (held) { if (!held) showElsewhere(); });
 };

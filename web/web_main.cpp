@@ -4,11 +4,13 @@
 // (paint_canvas.js).
 //
 // The player stands beside Madam Nazar, looking at her, from the frame she
-// appears in. The game's folder is /game, a folder of the browser's
-// IndexedDB (Emscripten's IDBFS): the plug-in reads and writes "Cards.dat"
-// there through its own platform layer, as in the game. page.js loads the
-// folder before the first frame and stores it again after a frame that
-// changed "Cards.dat" (ac_files_changed).
+// appears in. The game's folder is kept in the module's memory by the
+// page's platform layer (host/platform_browser.h): the plug-in reads and
+// writes "Cards.dat" there through its platform functions, as in the game.
+// page.js loads the folder from IndexedDB (the database "/game", as
+// Emscripten's IDBFS kept it in earlier versions of the page) before a
+// session starts, and stores it again after a frame that changed
+// "Cards.dat" (ac_files_changed).
 //
 // The world's money is kept in the same folder ("Money.txt"), written with
 // every new "Cards.dat" as it stood when the autosave wrote that file, so
@@ -37,9 +39,6 @@
 //   [SECTION] JSON
 //   [SECTION] Exported to the page
 #include <emscripten/emscripten.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -53,6 +52,7 @@
 #include "controls.h"
 #include "host.h"
 #include "host/platform.h"
+#include "host/platform_browser.h"
 #include "scene.h"
 #include "ui/tier_marks.h"
 #include "world.h"
@@ -63,7 +63,7 @@ namespace {
 
 constexpr int32_t kStartMoneyCents = 200000;   // $2,000 on a first visit and after "Start over"
 constexpr double kMaxFrameStepMs = 50.0;       // game time per frame follows real time up to this
-constexpr const char* kGameDir = "/game";      // the game's folder, kept in IndexedDB
+constexpr const char* kGameDir = "/game";      // the game's folder's name in IndexedDB (its database, its keys' start)
 constexpr const char* kMoneyFileName = "Money.txt";  // in it: the world's money in cents, as decimal text
 constexpr int kStopFramesMost = 200;           // frames a stopping tab runs at most for the autosave (10 s of game time)
 constexpr float kFacingVendorDegrees = 90.0f;  // heading of a player east of the vendor, looking west at her
@@ -160,41 +160,9 @@ static_assert(std::size(kEffectSources) == static_cast<size_t>(sim::WorldValue::
 
 // [SECTION] Globals
 
-// What identifies one version of a file: a save replaces "Cards.dat" by a
-// new file, or rewrites it.
-struct FileStamp {
-    bool exists = false;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedNs = 0;
-    bool operator!=(const FileStamp& o) const {
-        return exists != o.exists || inode != o.inode || size != o.size || modifiedNs != o.modifiedNs;
-    }
-};
-
-FileStamp stampOf(const char* path) {
-    struct stat info;
-    FileStamp stamp;
-    if (stat(path, &info) != 0) return stamp;
-    stamp.exists = true;
-    stamp.inode = info.st_ino;
-    stamp.size = info.st_size;
-    stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    return stamp;
-}
-
-// Whether the plug-in asked its platform layer to write, rename or remove a
-// file since the last frame looked at "Cards.dat" (the page's watch on its
-// file calls, set by ac_start). Only after such a frame can "Cards.dat" have
-// changed: the other frames need no look at the file system (a path look-up
-// in Emscripten's file system, tenths of a millisecond).
-bool g_plugInWroteFiles = false;
-
-int noteFileCall(void*, const char* function, const char*) {
-    if (std::strcmp(function, "readFileStart") != 0 && std::strcmp(function, "fileIsMissing") != 0)
-        g_plugInWroteFiles = true;
-    return 0;  // every call goes through
-}
+// "Cards.dat" as it stands: its stamp in the folder, new with every write
+// or change of name that gives it new bytes; 0 while there is none.
+uint32_t cardsDatStamp() { return browserFile(kCardsDatName).stamp; }
 
 // The collection and the money, as one version of the folder holds them.
 struct Holdings {
@@ -224,7 +192,7 @@ struct Page {
     sim::Host host;
     sim::World world;
     int32_t vendorFaced = 0;  // the vendor ped the player was placed beside, 0 none yet
-    FileStamp saved;          // "Cards.dat" as the last frame left it
+    uint32_t saved = 0;       // "Cards.dat" as the last frame left it (cardsDatStamp)
     bool folderChanged = false;  // since ac_files_changed last said so
     bool framesRun = false;
     Holdings inFolder;        // what "Cards.dat" and the money file hold
@@ -268,24 +236,16 @@ Holdings holdingsNow(const sim::World& world) {
 
 // The money file's cents; -1 when there is none or it holds no amount.
 int32_t readMoneyFile() {
-    char text[16];
-    const int file = open(kMoneyFileName, O_RDONLY);
-    if (file < 0) return -1;
-    const ssize_t size = read(file, text, sizeof text);
-    close(file);
+    const BrowserFile file = browserFile(kMoneyFileName);
     int32_t cents = -1;
-    if (size <= 0 || std::from_chars(text, text + size, cents).ec != std::errc()) return -1;
+    if (!file.bytes || std::from_chars(file.bytes, file.bytes + file.size, cents).ec != std::errc()) return -1;
     return cents >= 0 ? cents : -1;
 }
 
 void writeMoneyFile(int32_t cents) {
     char text[16];
     const size_t size = static_cast<size_t>(std::to_chars(text, text + sizeof text, cents).ptr - text);
-    const int file = open(kMoneyFileName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (file < 0) return;
-    const ssize_t written = write(file, text, size);
-    static_cast<void>(written);  // a money file not written reads as none: the first visit's money
-    close(file);
+    std::memcpy(putBrowserFile(kMoneyFileName, size), text, size);
 }
 
 // [SECTION] The values read every frame
@@ -491,8 +451,7 @@ void runFrame(Page& page, double stepMs) {
     page.host.runFrames(1);
     faceVendor(page);
     if (equippedNow() != equippedBefore) ++page.equippedChanges;
-    const FileStamp now = g_plugInWroteFiles || !page.framesRun ? stampOf(kCardsDatName) : page.saved;
-    g_plugInWroteFiles = false;
+    const uint32_t now = cardsDatStamp();
     const bool written = now != page.saved;
     if (written || !page.framesRun) page.inFolder = page.framesRun ? before : holdingsNow(page.world);
     page.framesRun = true;
@@ -515,15 +474,12 @@ extern "C" {
 // for another) is ended first.
 EMSCRIPTEN_KEEPALIVE void ac_start(int32_t oldMoneyCents) {
     delete g_page;
-    chdir(kGameDir);
     g_page = new Page;
     sim::attachWorld(g_page->world, g_page->host);
     g_page->host.setRecording(false);  // nothing reads the calls here; the list would only grow
     const int32_t storedCents = readMoneyFile();
     g_page->world.money = storedCents >= 0 ? storedCents : oldMoneyCents >= 0 ? oldMoneyCents : kStartMoneyCents;
-    g_page->saved = stampOf(kCardsDatName);
-    g_fileCallWatch = {noteFileCall, nullptr};
-    g_plugInWroteFiles = false;
+    g_page->saved = cardsDatStamp();
 }
 
 // Runs one game frame after `elapsedMs` of real time.
@@ -552,12 +508,38 @@ EMSCRIPTEN_KEEPALIVE void ac_stop() {
 // "Start over": removes every file the save code may leave in the game's
 // folder, and the money file. The page then stores the folder and reloads.
 EMSCRIPTEN_KEEPALIVE void ac_start_over() {
-    const std::string folder = std::string(kGameDir) + "/";
-    unlink((folder + kCardsDatName).c_str());
-    unlink((folder + kCardsDatTempName).c_str());
-    for (const char* name : kCardsDatKeptAsideNames) unlink((folder + name).c_str());
-    unlink((folder + kMoneyFileName).c_str());
+    removeFile(kCardsDatName);
+    removeFile(kCardsDatTempName);
+    for (const char* name : kCardsDatKeptAsideNames) removeFile(name);
+    removeFile(kMoneyFileName);
 }
+
+// The game's folder, for page.js to store: the entry count, then per entry
+// the address of its name and the name's length in bytes, the address of
+// its bytes and their count, 1 for a folder, and its stamp (new with every
+// new content), as 32-bit integers; valid until the folder changes.
+EMSCRIPTEN_KEEPALIVE const int32_t* ac_folder_entries() {
+    static std::vector<int32_t> list;
+    list.assign(1, static_cast<int32_t>(browserFileCount()));
+    for (size_t i = 0; i < browserFileCount(); ++i) {
+        const BrowserFile entry = browserFileAt(i);
+        const int32_t values[] = {
+            static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry.name)), static_cast<int32_t>(std::strlen(entry.name)),
+            static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry.bytes)), static_cast<int32_t>(entry.size),
+            entry.folder ? 1 : 0, static_cast<int32_t>(entry.stamp)};
+        list.insert(list.end(), std::begin(values), std::end(values));
+    }
+    return list.data();
+}
+
+// The folder as stored, put back before a session starts: emptied, then a
+// file of `size` bytes at a time (page.js writes them where this returns,
+// at once) or a folder's entry.
+EMSCRIPTEN_KEEPALIVE void ac_folder_clear() { clearBrowserFolder(); }
+EMSCRIPTEN_KEEPALIVE char* ac_folder_put_file(const char* name, int32_t size) {
+    return putBrowserFile(name, static_cast<size_t>(std::max(size, 0)));
+}
+EMSCRIPTEN_KEEPALIVE void ac_folder_put_folder(const char* name) { putBrowserFolder(name); }
 
 // A control of the prompt bar pressed in the next frame (kControlKeys' names).
 EMSCRIPTEN_KEEPALIVE void ac_press(const char* control) {

@@ -74,9 +74,9 @@ async function buyDeadEyeCard(page, say) {
   return {card, price, after};
 }
 
-// The folder's files, as the page's file system has them.
+// The folder's files, as the plug-in has them in the page.
 async function gameFiles(page) {
-  return page.evaluate(() => FS.readdir('/game').filter((name) => name !== '.' && name !== '..').sort());
+  return page.evaluate(() => window.abilityCards.files());
 }
 
 // Keys pressed so far left the page where it was: not scrolled, the focus
@@ -160,11 +160,24 @@ async function playThePage(browser, pageUrl, outDir) {
   }
 
   // 5. "Start over", once the page has asked, with files the save code may
-  // leave stored in the folder.
+  // leave in the folder: stored as earlier versions of the page stored
+  // files (Emscripten's IDBFS: the database "/game", its store "FILE_DATA",
+  // a file's path as its key), then loaded with the folder.
   await page.evaluate((names) => new Promise((resolve, reject) => {
-    names.forEach((name) => FS.writeFile('/game/' + name, 'left over'));
-    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    const opening = indexedDB.open('/game');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const transaction = opening.result.transaction(['FILE_DATA'], 'readwrite');
+      names.forEach((name) => transaction.objectStore('FILE_DATA').put(
+          {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array([1, 2, 3])}, '/game/' + name));
+      transaction.oncomplete = () => { opening.result.close(); resolve(); };
+      transaction.onabort = () => reject(transaction.error);
+    };
   }), kLeftoverFiles);
+  await page.reload();
+  await afterLoad(page, 'the page with files left over');
+  const loaded = await gameFiles(page);
+  assert.ok(kLeftoverFiles.every((name) => loaded.includes(name)), `the stored files came back (${loaded})`);
   const asked = [];
   page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.accept(); });
   await Promise.all([page.waitForNavigation(), page.click('#start-over')]);

@@ -1,0 +1,173 @@
+// The operating system behind platform.h in the browser page: the game's
+// folder is a table in the module's memory (platform_browser.h), loaded from
+// IndexedDB and stored there again by the page. It answers as the POSIX
+// layer does on a local disk, errors included, and the page's watch on file
+// calls (g_fileCallWatch) sees every call as there. Linked into the page
+// only, which then takes nothing of platform.cpp.
+#include "host/platform.h"
+#include "host/platform_browser.h"
+
+#include <emscripten/emscripten.h>
+#include <errno.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::vector<char> bytes;
+    bool folder = false;
+    uint32_t stamp = 0;
+};
+
+std::vector<Entry> g_entries;
+uint32_t g_lastStamp = 0;
+
+Entry* entryNamed(const char* name) {
+    for (Entry& entry : g_entries)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+Entry& newEntry(const char* name) {
+    Entry* entry = entryNamed(name);
+    if (!entry) {
+        g_entries.emplace_back();
+        entry = &g_entries.back();
+        entry->name = name;
+    }
+    entry->stamp = ++g_lastStamp;
+    return *entry;
+}
+
+void eraseEntry(Entry* entry) { g_entries.erase(g_entries.begin() + (entry - g_entries.data())); }
+
+BrowserFile viewOf(const Entry& entry) {
+    return {entry.name.c_str(), entry.folder ? nullptr : entry.bytes.data(), entry.bytes.size(), entry.folder,
+            entry.stamp};
+}
+
+// The errno a test or the page makes this call fail with, or 0.
+int injectedError(const char* function, const char* name) {
+    return g_fileCallWatch.call ? g_fileCallWatch.call(g_fileCallWatch.context, function, name) : 0;
+}
+
+// What an errno a watch injected means, as the POSIX layer tells it (a
+// refusal to read is no more than a failure).
+FileFailure failureOf(int error, bool reading = false) {
+    switch (error) {
+    case 0: return FileFailure::None;
+    case ENOENT:
+    case ENOTDIR: return FileFailure::Missing;
+    case EBUSY:
+    case ETXTBSY: return FileFailure::HeldByAnotherProgram;
+    case ENOSPC:
+    case EDQUOT: return FileFailure::DiskFull;
+    case EISDIR: return FileFailure::FolderInTheWay;
+    case EACCES:
+    case EPERM:
+    case EROFS: return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
+    default: return FileFailure::Other;
+    }
+}
+
+// Gives `source`'s entry the name `target`, replacing what had it (the
+// caller has checked that it may).
+void moveEntry(Entry* source, const char* target) {
+    if (Entry* old = entryNamed(target)) {
+        if (old == source) return;
+        eraseEntry(old);
+        source = entryNamed(source->name.c_str());
+    }
+    source->name = target;
+}
+
+}  // namespace
+
+FileCallWatch g_fileCallWatch;
+
+uint32_t tickCount() { return static_cast<uint32_t>(emscripten_get_now()); }
+
+void fixFileFolder() {}  // there is one folder
+
+FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size) {
+    size = 0;
+    if (const int injected = injectedError("readFileStart", name)) return failureOf(injected, true);
+    const Entry* entry = entryNamed(name);
+    if (!entry) return FileFailure::Missing;
+    if (entry->folder) return FileFailure::FolderInTheWay;
+    size = entry->bytes.size() < capacity ? entry->bytes.size() : capacity;
+    std::copy(entry->bytes.begin(), entry->bytes.begin() + static_cast<std::ptrdiff_t>(size), buffer);
+    return FileFailure::None;
+}
+
+FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
+    if (const int injected = injectedError("writeFileDurably", name)) return failureOf(injected);
+    if (const Entry* entry = entryNamed(name); entry && entry->folder) return FileFailure::FolderInTheWay;
+    Entry& entry = newEntry(name);
+    entry.bytes.assign(data, data + size);
+    return FileFailure::None;
+}
+
+FileFailure replaceFile(const char* source, const char* target) {
+    if (const int injected = injectedError("replaceFile", source))
+        return failureOf(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
+    Entry* from = entryNamed(source);
+    if (!from) return FileFailure::Missing;
+    const Entry* to = entryNamed(target);
+    if (to && to->folder && to != from) return FileFailure::FolderInTheWay;
+    if (from->folder && to && to != from) return FileFailure::Missing;  // a folder over a file: ENOTDIR
+    moveEntry(from, target);
+    return FileFailure::None;
+}
+
+FileFailure renameWithoutReplacing(const char* source, const char* target) {
+    if (const int injected = injectedError("renameWithoutReplacing", source))
+        return injected == EEXIST ? FileFailure::NameTaken : failureOf(injected);
+    Entry* from = entryNamed(source);
+    if (!from) return FileFailure::Missing;
+    if (entryNamed(target)) return FileFailure::NameTaken;
+    moveEntry(from, target);
+    return FileFailure::None;
+}
+
+bool fileIsMissing(const char* name) {
+    if (const int injected = injectedError("fileIsMissing", name)) return injected == ENOENT || injected == ENOTDIR;
+    return entryNamed(name) == nullptr;
+}
+
+bool removeFile(const char* name) {
+    if (injectedError("removeFile", name)) return false;
+    Entry* entry = entryNamed(name);
+    if (!entry || entry->folder) return false;
+    eraseEntry(entry);
+    return true;
+}
+
+// [SECTION] For the page
+
+size_t browserFileCount() { return g_entries.size(); }
+
+BrowserFile browserFileAt(size_t index) { return viewOf(g_entries[index]); }
+
+BrowserFile browserFile(const char* name) {
+    const Entry* entry = entryNamed(name);
+    return entry ? viewOf(*entry) : BrowserFile{name, nullptr, 0, false, 0};
+}
+
+char* putBrowserFile(const char* name, size_t size) {
+    Entry& entry = newEntry(name);
+    entry.folder = false;
+    entry.bytes.assign(size, '\0');
+    return entry.bytes.data();
+}
+
+void putBrowserFolder(const char* name) {
+    Entry& entry = newEntry(name);
+    entry.folder = true;
+    entry.bytes.clear();
+}
+
+void clearBrowserFolder() { g_entries.clear(); }
