@@ -1,5 +1,7 @@
 // The operating system behind platform.h: Win32 in the DLL, POSIX in the
-// Linux build (and in the web build, through Emscripten's file system). File
+// Linux build (and in the scenario runner in WebAssembly, through
+// Emscripten's file system; the browser page has its own layer,
+// platform_browser.cpp). File
 // access goes straight to the system (no stdio), so saving and loading
 // allocate nothing.
 #include "host/platform.h"
@@ -283,9 +285,8 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
 }
 
 // Makes a change of name in the folder of `path` durable. Some file systems
-// cannot sync a folder; the change itself has been made either way. The
-// browser's file system syncs nothing (its fsync answers at once): the page
-// stores the whole folder after the frame, so there is nothing to open here.
+// cannot sync a folder; the change itself has been made either way.
+// Emscripten's file system is in memory: there is nothing to sync.
 #ifdef __EMSCRIPTEN__
 static void syncFolderOf(const char*) {}
 #else
@@ -316,7 +317,7 @@ FileFailure replaceFile(const char* source, const char* target) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser's file system has no renameat2, and nothing but this program
+// Emscripten's file system has no renameat2, and nothing but this program
 // writes in it: the name is looked up, then the file renamed.
 static int renameNoReplace(const char* source, const char* target) {
     struct stat info;

@@ -3,13 +3,14 @@
 // IndexedDB and stored there again by the page. It answers as the POSIX
 // layer does on a local disk, errors included, and the page's watch on file
 // calls (g_fileCallWatch) sees every call as there. Linked into the page
-// only, which then takes nothing of platform.cpp.
+// (and its test) only, which then take nothing of platform.cpp.
 #include "host/platform.h"
 #include "host/platform_browser.h"
 
-#include <emscripten/emscripten.h>
 #include <errno.h>
+#include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,19 +77,21 @@ FileFailure failureOf(int error, bool reading = false) {
 // Gives `source`'s entry the name `target`, replacing what had it (the
 // caller has checked that it may).
 void moveEntry(Entry* source, const char* target) {
-    if (Entry* old = entryNamed(target)) {
-        if (old == source) return;
-        eraseEntry(old);
-        source = entryNamed(source->name.c_str());
-    }
+    Entry* old = entryNamed(target);
+    if (old == source) return;
     source->name = target;
+    if (old) eraseEntry(old);
 }
 
 }  // namespace
 
 FileCallWatch g_fileCallWatch;
 
-uint32_t tickCount() { return static_cast<uint32_t>(emscripten_get_now()); }
+uint32_t tickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(now.tv_sec * 1000u + now.tv_nsec / 1000000);
+}
 
 void fixFileFolder() {}  // there is one folder
 
