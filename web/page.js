@@ -122,7 +122,10 @@ var acPage = {
   context: null,
   canvasCssWidth: 0,      // the canvas's size on the screen, CSS pixels (watchCanvasSize)
   canvasCssHeight: 0,
-  canvasSizeObserved: false
+  canvasSizeObserved: false,
+  controlByKey: {},       // the table of controls by key (facts.controls)
+  eventByKey: {},         // the world's events by key (facts.events)
+  rehearsed: false        // the rehearsal has run (rehearse)
 };
 
 window.abilityCards = {
@@ -322,6 +325,7 @@ function playHere(release) {
   acPage.releaseLock = release;
   acPage.active = true;
   showPlaying();
+  rehearse();
   loadGameFolder(startSession);
 }
 
@@ -402,24 +406,31 @@ function setButtonsEnabled(enabled) {
 
 function keyOf(e) { return e.key.length === 1 ? e.key.toLowerCase() : e.key; }
 
+// A key of the page's (a control's, the wheel's or an event's) pressed:
+// what it does in the next frame. False for any other key.
+function pressKey(key) {
+  var control = acPage.controlByKey[key], event = acPage.eventByKey[key];
+  if (key === acPage.facts.wheel.key) _ac_wheel(1);
+  else if (control) pressControl(control.control);
+  else if (event) window.abilityCards.event(event.name);
+  else return false;
+  return true;
+}
+
 function setUpInput(facts) {
   var controls = facts.controls, events = facts.events, wheel = facts.wheel;
-  var controlByKey = {}, eventByKey = {};
-  controls.forEach(function (c) { controlByKey[c.key] = c; });
-  events.forEach(function (e) { eventByKey[e.key] = e; });
+  controls.forEach(function (c) { acPage.controlByKey[c.key] = c; });
+  events.forEach(function (e) { acPage.eventByKey[e.key] = e; });
 
   window.addEventListener('keydown', function (e) {
     if (e.ctrlKey || e.metaKey || e.altKey || !acPage.started) return;
     var key = keyOf(e);
-    var control = controlByKey[key], event = eventByKey[key];
-    if (key !== wheel.key && !control && !event) return;
+    if (key !== wheel.key && !acPage.controlByKey[key] && !acPage.eventByKey[key]) return;
     // The page's keys never scroll, move the focus or leave the page.
     e.preventDefault();
     if (e.repeat) return;  // one key press is one action
     setPadGlyphs(false);
-    if (key === wheel.key) _ac_wheel(1);
-    else if (control) pressControl(control.control);
-    else window.abilityCards.event(event.name);
+    pressKey(key);
   });
   window.addEventListener('keyup', function (e) {
     if (keyOf(e) === wheel.key) { e.preventDefault(); _ac_wheel(0); }
@@ -689,13 +700,14 @@ function frameOfSession(session) {
 }
 
 function runFrame(now, next) {
-  var elapsed = acPage.lastFrameTime ? now - acPage.lastFrameTime : 0;
+  var first = !acPage.lastFrameTime;  // the session's first frame: painted whatever painted before
+  var elapsed = first ? 0 : now - acPage.lastFrameTime;
   acPage.lastFrameTime = now;
   var costStart = performance.now();
   pollGamepad();
   _ac_frame(elapsed);
   var resized = fitCanvas();
-  paintFrame(resized);
+  paintFrame(acPage.canvas, acPage.context, resized || first);
 
   var values = _ac_values() >> 3, valueAt = acPage.valueAt;
   acPage.menuShown = HEAPF64[values + valueAt.menuShown] !== 0;
@@ -723,13 +735,14 @@ function runFrame(now, next) {
 
 // Paints the last frame's scene, read in place from the module's memory
 // (ac_scene: where its list and tables lie, and whether the list changed); a
-// frame that looks as the last one did is not painted again. Only what was
-// added to the tables since the last frame is decoded.
-function paintFrame(resized) {
-  var canvas = acPage.canvas, context = acPage.context, tables = acPage.sceneTables;
+// frame that looks as the last one did is not painted again (unless
+// `paintAnyway`). Only what was added to the tables since the last frame is
+// decoded.
+function paintFrame(canvas, context, paintAnyway) {
+  var tables = acPage.sceneTables;
   var h = _ac_scene(canvas.width, canvas.height) >> 2;
   var changed = HEAP32[h], numbers = HEAP32[h + 1] >> 2, count = HEAP32[h + 2];
-  if (!changed && !resized) return;
+  if (!changed && !paintAnyway) return;
   if (HEAP32[h + 3] !== acPage.tablesStarted) {
     acPage.tablesStarted = HEAP32[h + 3];
     acPage.textBytesRead = acPage.styleFloatsRead = 0;
@@ -747,6 +760,68 @@ function paintFrame(resized) {
   }
   paintScene(context, HEAPF32, numbers, numbers + count, tables);
   paintScenePrompts(HEAPF32, numbers, acPage.promptBoxes);
+}
+
+// [SECTION] The rehearsal
+// Before its first session the page plays a short road out of sight: the
+// menu's pages, a purchase, an upgrade, the wheel and every event, painted
+// on a canvas nobody sees. The browser compiles the module's functions and
+// the page's, and lays out the texts, the first time each is used: done
+// here, that work stays out of the player's first visits to the menu (one
+// to five milliseconds in a frame). The road runs in a folder of its own,
+// emptied afterwards and never stored (the session's folder is loaded after
+// it, and only a session's frames store). It takes about a tenth of a
+// second, before the first frame.
+
+var kRehearsalFrameMs = 1000 / 60;    // game time per frame, as at 60 fps
+var kRehearsalMenuFramesMost = 300;   // frames to wait for the vendor's menu (she appears first)
+var kRehearsalOpenEvery = 10;         // frames between two presses of the menu's key meanwhile
+var kRehearsalKeyFrames = 4;          // frames after each key
+var kRehearsalWheelFrames = 20;       // frames with the wheel held
+var kRehearsalBackWaitFrames = 70;    // the list's Back ignores a second Back within a second
+// Keys pressed on the menu's pages, as a player buys, equips and upgrades;
+// then back, a second later back again and out.
+var kRehearsalKeys = ['Enter', 'ArrowRight', 'Enter', 'Enter', 'Escape', 'ArrowRight', 'Enter', 'e', 'Enter',
+                      'Enter', ' ', 'ArrowRight', 'Enter', 'Escape', kRehearsalBackWaitFrames, 'Escape', 'Escape'];
+var kRehearsalMenuKey = 'g';          // opens the menu at the vendor
+
+function rehearse() {
+  if (acPage.rehearsed) return;
+  acPage.rehearsed = true;
+  fitCanvas();
+  var canvas = document.createElement('canvas');
+  canvas.width = acPage.canvas.width;
+  canvas.height = acPage.canvas.height;
+  var context = canvas.getContext('2d');
+  _ac_folder_clear();
+  _ac_start(-1);
+  acPage.tablesStarted = -1;
+  function frames(count) {
+    for (var i = 0; i < count; ++i) {
+      _ac_frame(kRehearsalFrameMs);
+      paintFrame(canvas, context, false);
+      _ac_values();
+    }
+  }
+  function menuShown() { return HEAPF64[(_ac_values() >> 3) + acPage.valueAt.menuShown] !== 0; }
+  for (var waited = 0; !menuShown() && waited < kRehearsalMenuFramesMost; waited += kRehearsalOpenEvery) {
+    pressKey(kRehearsalMenuKey);
+    frames(kRehearsalOpenEvery);
+  }
+  kRehearsalKeys.forEach(function (key) {
+    if (typeof key === 'number') { frames(key); return; }
+    pressKey(key);
+    frames(kRehearsalKeyFrames);
+  });
+  pressKey(acPage.facts.wheel.key);
+  frames(kRehearsalWheelFrames);
+  _ac_wheel(0);
+  acPage.facts.events.forEach(function (event) {
+    pressKey(event.key);
+    frames(kRehearsalKeyFrames);
+  });
+  _ac_folder_clear();
+  acPage.pressed = [];
 }
 
 // [SECTION] Start
