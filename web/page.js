@@ -7,6 +7,7 @@
 //   await abilityCards.ready;          // the first frame has run, or the page shows that another tab plays
 //   abilityCards.state();              // {active, frame, page, money, draws, tiers, loadout, world, errors}
 //   abilityCards.event('hit');         // as the "Take a hit" button
+//   abilityCards.files();              // the names in the game's folder
 //   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run)
 //
 // Only one tab of the page plays at a time, so that two never store their
@@ -35,6 +36,7 @@
 //   [SECTION] Keys and buttons
 //   [SECTION] The panel
 //   [SECTION] Frames
+//   [SECTION] The rehearsal
 //   [SECTION] Start
 
 // [SECTION] Constants
@@ -96,6 +98,7 @@ var acPage = {
   readyResolve: null,
   firstFrameMs: 0,        // performance.now() when the first frame had been painted
   frameCosts: [],         // ms of each animation frame's work: the game frame, painting, the panel
+  storeChannel: null,     // carries a frame's request to store the folder to the task after it
   folderDb: null,         // the folder's IndexedDB database, once open (null: none, or the browser refused it)
   storedStamps: new Map(),  // per name, the stamp of the entry as the database has it
   storing: false,         // an IndexedDB store is under way
@@ -267,6 +270,22 @@ function storeGameFolder(then) {
   } catch (e) { acPage.storing = false; storeDone(); return; }
   transaction.oncomplete = function () { acPage.storedStamps = stamps; storeFinished(); };
   transaction.onabort = function () { storeFinished(); };  // a failed request undoes the whole store
+}
+
+// A frame that changed the folder has it stored in a task of its own that
+// runs right after the frame is shown (a MessageChannel's message, which a
+// hidden tab runs too, unlike a frame): starting a store costs 1 to 3 ms,
+// which would otherwise lengthen that frame. Only while this tab plays: a
+// tab that stopped has stored what it had, or must store nothing more.
+function storeAfterFrame() {
+  if (acPage.storeChannel) acPage.storeChannel.port2.postMessage(null);
+  else storeGameFolder(null);
+}
+
+function listenForStoreAfterFrame() {
+  if (typeof MessageChannel === 'undefined') return;
+  acPage.storeChannel = new MessageChannel();
+  acPage.storeChannel.port1.onmessage = function () { if (acPage.active) storeGameFolder(null); };
 }
 
 function storeFinished() {
@@ -715,7 +734,7 @@ function runFrame(now, next) {
   updateLog(HEAPF64[values + valueAt.logged]);
   updateEquipped(HEAPF64[values + valueAt.equippedChanges]);
   // A new "Cards.dat" and the money that goes with it, in one store.
-  if (_ac_files_changed()) storeGameFolder(null);
+  if (_ac_files_changed()) storeAfterFrame();
   if (!acPage.firstFrameMs) {
     acPage.firstFrameMs = performance.now();
     // The texts' fonts are loaded right after the first frame: before the
@@ -844,6 +863,7 @@ function setUpPage() {
   setUpPanel();
   setUpInput(acPage.facts);
   listenToOtherTabs();
+  listenForStoreAfterFrame();
 }
 
 // A session on the folder as stored (read again just before): a fresh
