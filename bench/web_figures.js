@@ -9,6 +9,12 @@
 // in Debian's chromium (headless, software painting) on this machine; not a
 // test.
 //
+// The same road is then played again in a fresh page under a trace of the
+// browser's timeline, for what each frame's callback took of the page's
+// thread's own CPU time: the frame's cost without the time the system gave
+// to other threads meanwhile (on a machine with few cores, chiefly the
+// browser's background compilers and its compositor).
+//
 // Then the machine's floor under the same driving: a page whose every frame
 // is a fixed kFloorWorkMs of JavaScript and nothing else, its frames timed
 // the same way while keys are pressed and its state read as on the road.
@@ -20,6 +26,7 @@
 'use strict';
 
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
 const zlib = require('node:zlib');
@@ -55,6 +62,34 @@ function quantile(values, share) {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
 }
 
+// Every frame of the demo road, then the wheel held, a ride and a hit, in a
+// page of its own (as on a first visit): the frames' costs as the page measures them, or, with
+// `traced`, the thread CPU time of each animation frame's callbacks.
+async function playTheRoad(browser, pageUrl, traced) {
+  const context = await browser.createBrowserContext();  // a first visit: storage of its own
+  const {page} = await openPage(context, pageUrl, kViewport);
+  await waitForState(page, 'the first frames', (s) => s.frame >= 10);
+  await page.evaluate(() => window.abilityCards.frameCosts());  // start-up frames left out
+  const trace = path.join(os.tmpdir(), `web_figures_${process.pid}.json`);
+  if (traced) await page.tracing.start({path: trace, categories: ['devtools.timeline']});
+  await playRoad(page, () => {});
+  await page.keyboard.down('Tab');
+  await sleep(kWheelHeldMs);
+  await page.keyboard.up('Tab');
+  await pressKeys(page, ['m', 'h']);
+  await sleep(500);
+  let costs = await page.evaluate(() => window.abilityCards.frameCosts());
+  if (traced) {
+    await page.tracing.stop();
+    costs = JSON.parse(fs.readFileSync(trace, 'utf8')).traceEvents
+        .filter((e) => e.name === 'FireAnimationFrame' && e.ph === 'X' && e.tdur !== undefined)
+        .map((e) => e.tdur / 1000);
+    fs.rmSync(trace, {force: true});
+  }
+  await context.close();
+  return costs;
+}
+
 async function measure(browser, pagePath) {
   const bytes = fs.readFileSync(pagePath);
   const gzipped = zlib.gzipSync(bytes, {level: 9}).length;
@@ -67,17 +102,8 @@ async function measure(browser, pagePath) {
     await page.close();
   }
 
-  // Every frame of the demo road, then the wheel held, a ride and a hit.
-  const {page} = await openPage(browser, pageUrl, kViewport);
-  await waitForState(page, 'the first frames', (s) => s.frame >= 10);
-  await page.evaluate(() => window.abilityCards.frameCosts());  // start-up frames left out
-  await playRoad(page, () => {});
-  await page.keyboard.down('Tab');
-  await sleep(kWheelHeldMs);
-  await page.keyboard.up('Tab');
-  await pressKeys(page, ['m', 'h']);
-  await sleep(500);
-  const costs = await page.evaluate(() => window.abilityCards.frameCosts());
+  const costs = await playTheRoad(browser, pageUrl, false);
+  const cpuCosts = await playTheRoad(browser, pageUrl, true);
 
   // The floor, driven as the road is: a key pressed now and then, the state
   // read every kPollMs.
@@ -100,6 +126,8 @@ async function measure(browser, pagePath) {
   console.log(`frame cost           median ${ms(quantile(costs, 0.5))}, 99th percentile ${ms(quantile(costs, 0.99))}, ` +
               `worst ${ms(Math.max(...costs))} over ` +
               `${costs.length} frames of the demo road (a 60 fps frame: ${ms(kFrameBudgetMs)})`);
+  console.log(`its thread's CPU     median ${ms(quantile(cpuCosts, 0.5))}, 99th percentile ${ms(quantile(cpuCosts, 0.99))}, ` +
+              `worst ${ms(Math.max(...cpuCosts))} over ${cpuCosts.length} frames of the road played again, traced`);
   console.log(`the machine's floor  median ${ms(quantile(floor, 0.5))}, 99th percentile ${ms(quantile(floor, 0.99))}, ` +
               `worst ${ms(Math.max(...floor))} over ${floor.length} frames of ${ms(kFloorWorkMs)} of fixed work each`);
 }
