@@ -1,8 +1,10 @@
 // The few things the plug-in needs from the operating system, behind
-// portable functions (Windows in the DLL, POSIX in the Linux build).
+// portable functions (Windows in the DLL, POSIX in the Linux build, the
+// game's folder in memory in the browser page: platform_browser.h).
 //
 // Files are named relative to one folder, fixed at start-up (the game's
-// folder). None of these functions allocates.
+// folder). None of these functions allocates (but the browser page's, whose
+// files are the memory they take).
 #pragma once
 
 #include <cstddef>

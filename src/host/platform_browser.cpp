@@ -46,8 +46,8 @@ Entry& newEntry(const char* name) {
 void eraseEntry(Entry* entry) { g_entries.erase(g_entries.begin() + (entry - g_entries.data())); }
 
 BrowserFile viewOf(const Entry& entry) {
-    return {entry.name.c_str(), entry.folder ? nullptr : entry.bytes.data(), entry.bytes.size(), entry.folder,
-            entry.stamp};
+    const char* bytes = entry.folder ? nullptr : entry.bytes.empty() ? "" : entry.bytes.data();
+    return {entry.name.c_str(), bytes, entry.bytes.size(), entry.folder, entry.stamp};
 }
 
 // The errno a test or the page makes this call fail with, or 0.

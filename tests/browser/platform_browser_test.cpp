@@ -37,6 +37,9 @@ TEST_F(BrowserFolder, WritesReadsAndReadsOnlyTheStartAsked) {
     EXPECT_EQ(read("Cards.dat", 4), "1234");
     EXPECT_EQ(writeFileDurably("Cards.dat", "ab", 2), FileFailure::None);  // truncated, as a new file
     EXPECT_EQ(read("Cards.dat"), "ab");
+    EXPECT_EQ(writeFileDurably("Cards.dat", "", 0), FileFailure::None);  // an empty file is still a file
+    EXPECT_EQ(read("Cards.dat"), "");
+    EXPECT_NE(browserFile("Cards.dat").bytes, nullptr);
 }
 
 TEST_F(BrowserFolder, ReplaceTakesTheSourceWholeAndRenameNeverReplaces) {
