@@ -1,10 +1,13 @@
 // The operating system behind platform.h: Win32 in the DLL, POSIX in the
 // Linux build (and in the scenario runner in WebAssembly, through
 // Emscripten's file system; the browser page has its own layer,
-// platform_browser.cpp). File
-// access goes straight to the system (no stdio), so saving and loading
-// allocate nothing.
+// platform_browser.cpp). File access goes straight to the system (no
+// stdio), so saving and loading allocate nothing.
 #include "host/platform.h"
+
+#ifndef _WIN32
+#include "host/errno_failure.h"
+#endif
 
 #include <cstring>
 
@@ -228,31 +231,11 @@ static int injectedError(const char* function, const char* name) {
 
 // [SECTION] Files (POSIX)
 
-// Why a call failed with `error`. Refused rights and a read-only drive mean
-// the folder cannot be written, except for a read (`reading`): a file whose
-// rights forbid reading it cannot be told from other failures.
-static FileFailure failureOf(int error, bool reading = false) {
-    switch (error) {
-    case 0: return FileFailure::None;
-    case ENOENT:
-    case ENOTDIR: return FileFailure::Missing;
-    case EBUSY:
-    case ETXTBSY: return FileFailure::HeldByAnotherProgram;
-    case ENOSPC:
-    case EDQUOT: return FileFailure::DiskFull;
-    case EISDIR: return FileFailure::FolderInTheWay;
-    case EACCES:
-    case EPERM:
-    case EROFS: return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
-    default: return FileFailure::Other;
-    }
-}
-
 FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size) {
     size = 0;
     int error = injectedError("readFileStart", name);
     const int file = error ? -1 : open(pathOf(name).text, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return failureOf(error ? error : errno, true);
+    if (file < 0) return failureOfErrno(error ? error : errno, true);
     while (size < capacity) {
         const ssize_t chunk = ::read(file, buffer + size, capacity - size);
         if (chunk < 0 && errno == EINTR) continue;
@@ -262,14 +245,14 @@ FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_
     }
     close(file);
     if (error) size = 0;
-    return failureOf(error, true);
+    return failureOfErrno(error, true);
 }
 
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
-    if (const int injected = injectedError("writeFileDurably", name)) return failureOf(injected);
+    if (const int injected = injectedError("writeFileDurably", name)) return failureOfErrno(injected);
     const FilePath path = pathOf(name);
     const int file = open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) return failureOf(errno);
+    if (file < 0) return failureOfErrno(errno);
     int error = 0;
     for (size_t at = 0; !error && at < size;) {
         const ssize_t chunk = write(file, data + at, size - at);
@@ -281,7 +264,7 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     if (!error && fsync(file) != 0) error = errno;
     if (close(file) != 0 && !error) error = errno;
     if (error) unlink(path.text);
-    return failureOf(error);
+    return failureOfErrno(error);
 }
 
 // Makes a change of name in the folder of `path` durable. Some file systems
@@ -311,7 +294,7 @@ FileFailure replaceFile(const char* source, const char* target) {
     if (!error && std::rename(pathOf(source).text, to.text) != 0) error = errno;
     // A folder at the target: a file cannot take its name.
     if (error == EEXIST || error == ENOTEMPTY) error = EISDIR;
-    if (error) return failureOf(error);
+    if (error) return failureOfErrno(error);
     syncFolderOf(to.text);
     return FileFailure::None;
 }
@@ -343,7 +326,7 @@ FileFailure renameWithoutReplacing(const char* source, const char* target) {
         if (!error) unlink(from.text);  // if this fails, the bytes are under both names
     }
     if (error == EEXIST) return FileFailure::NameTaken;
-    if (error) return failureOf(error);
+    if (error) return failureOfErrno(error);
     syncFolderOf(to.text);
     return FileFailure::None;
 }

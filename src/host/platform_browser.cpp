@@ -5,9 +5,9 @@
 // calls (g_fileCallWatch) sees every call as there. Linked into the page
 // (and its test) only, which then take nothing of platform.cpp.
 #include "host/platform.h"
+#include "host/errno_failure.h"
 #include "host/platform_browser.h"
 
-#include <errno.h>
 #include <time.h>
 
 #include <algorithm>
@@ -55,25 +55,6 @@ int injectedError(const char* function, const char* name) {
     return g_fileCallWatch.call ? g_fileCallWatch.call(g_fileCallWatch.context, function, name) : 0;
 }
 
-// What an errno a watch injected means, as the POSIX layer tells it (a
-// refusal to read is no more than a failure).
-FileFailure failureOf(int error, bool reading = false) {
-    switch (error) {
-    case 0: return FileFailure::None;
-    case ENOENT:
-    case ENOTDIR: return FileFailure::Missing;
-    case EBUSY:
-    case ETXTBSY: return FileFailure::HeldByAnotherProgram;
-    case ENOSPC:
-    case EDQUOT: return FileFailure::DiskFull;
-    case EISDIR: return FileFailure::FolderInTheWay;
-    case EACCES:
-    case EPERM:
-    case EROFS: return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
-    default: return FileFailure::Other;
-    }
-}
-
 // Gives `source`'s entry the name `target`, replacing what had it (the
 // caller has checked that it may).
 void moveEntry(Entry* source, const char* target) {
@@ -97,7 +78,7 @@ void fixFileFolder() {}  // there is one folder
 
 FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size) {
     size = 0;
-    if (const int injected = injectedError("readFileStart", name)) return failureOf(injected, true);
+    if (const int injected = injectedError("readFileStart", name)) return failureOfErrno(injected, true);
     const Entry* entry = entryNamed(name);
     if (!entry) return FileFailure::Missing;
     if (entry->folder) return FileFailure::FolderInTheWay;
@@ -107,7 +88,7 @@ FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_
 }
 
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
-    if (const int injected = injectedError("writeFileDurably", name)) return failureOf(injected);
+    if (const int injected = injectedError("writeFileDurably", name)) return failureOfErrno(injected);
     if (const Entry* entry = entryNamed(name); entry && entry->folder) return FileFailure::FolderInTheWay;
     Entry& entry = newEntry(name);
     entry.bytes.assign(data, data + size);
@@ -116,7 +97,7 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
 
 FileFailure replaceFile(const char* source, const char* target) {
     if (const int injected = injectedError("replaceFile", source))
-        return failureOf(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
+        return failureOfErrno(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
     Entry* from = entryNamed(source);
     if (!from) return FileFailure::Missing;
     const Entry* to = entryNamed(target);
@@ -128,7 +109,7 @@ FileFailure replaceFile(const char* source, const char* target) {
 
 FileFailure renameWithoutReplacing(const char* source, const char* target) {
     if (const int injected = injectedError("renameWithoutReplacing", source))
-        return injected == EEXIST ? FileFailure::NameTaken : failureOf(injected);
+        return injected == EEXIST ? FileFailure::NameTaken : failureOfErrno(injected);
     Entry* from = entryNamed(source);
     if (!from) return FileFailure::Missing;
     if (entryNamed(target)) return FileFailure::NameTaken;
