@@ -220,6 +220,10 @@ struct SceneHandOver {
     int32_t styleCount;     // its size in floats, likewise
 };
 
+// Where `data` lies in the module's memory, as page.js reads it (HEAP32,
+// HEAPU8: the wasm's 32-bit addresses).
+int32_t addressOf(const void* data) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(data)); }
+
 Page* g_page = nullptr;   // nullptr until ac_start
 std::string g_text;       // the text the last text-returning function returned
 SceneHandOver g_sceneHandOver;  // what the last ac_scene handed over
@@ -263,23 +267,22 @@ struct PageValue {
     double (*read)(const Page& page);
 };
 
+// One of the world's values as sim::worldValue reads it.
+template <sim::WorldValue value>
+double readWorldValue(const Page& page) {
+    return static_cast<double>(sim::worldValue(page.world, value));
+}
+
 constexpr PageValue kPageValues[] = {
     {"frame", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.host.frame()); }},
     {"money", ValueKind::WorldNumber, [](const Page& p) { return static_cast<double>(p.world.money); }},
-    {"health", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::Health)); }},
-    {"stamina", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::Stamina)); }},
-    {"deadEye", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::DeadEye)); }},
-    {"horseHealth", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::HorseHealth)); }},
-    {"horseStamina", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::HorseStamina)); }},
-    {"dealtMultiplier", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::DealtMultiplier)); }},
-    {"takenMultiplier", ValueKind::WorldNumber,
-     [](const Page& p) { return static_cast<double>(sim::worldValue(p.world, sim::WorldValue::TakenMultiplier)); }},
+    {"health", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::Health>},
+    {"stamina", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::Stamina>},
+    {"deadEye", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::DeadEye>},
+    {"horseHealth", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::HorseHealth>},
+    {"horseStamina", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::HorseStamina>},
+    {"dealtMultiplier", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::DealtMultiplier>},
+    {"takenMultiplier", ValueKind::WorldNumber, readWorldValue<sim::WorldValue::TakenMultiplier>},
     {"mounted", ValueKind::WorldFlag, [](const Page& p) { return p.world.mounted ? 1.0 : 0.0; }},
     {"deadEyeOn", ValueKind::WorldFlag, [](const Page& p) { return p.world.deadEyeActive ? 1.0 : 0.0; }},
     {"inCover", ValueKind::WorldFlag, [](const Page& p) { return p.world.inCover ? 1.0 : 0.0; }},
@@ -524,8 +527,8 @@ EMSCRIPTEN_KEEPALIVE const int32_t* ac_folder_entries() {
     for (size_t i = 0; i < browserFileCount(); ++i) {
         const BrowserFile entry = browserFileAt(i);
         const int32_t values[] = {
-            static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry.name)), static_cast<int32_t>(std::strlen(entry.name)),
-            static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry.bytes)), static_cast<int32_t>(entry.size),
+            addressOf(entry.name), static_cast<int32_t>(std::strlen(entry.name)),
+            addressOf(entry.bytes), static_cast<int32_t>(entry.size),
             entry.folder ? 1 : 0, static_cast<int32_t>(entry.stamp)};
         list.insert(list.end(), std::begin(values), std::end(values));
     }
@@ -627,12 +630,12 @@ EMSCRIPTEN_KEEPALIVE const SceneHandOver* ac_scene(int width, int height) {
     const int32_t tablesStarted = list.tablesStarted;
     sim::sceneToListKeepingTables(page.scene, list);
     g_sceneHandOver.changed = list.numbers == page.lastNumbers && list.tablesStarted == tablesStarted ? 0 : 1;
-    g_sceneHandOver.numbers = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.numbers.data()));
+    g_sceneHandOver.numbers = addressOf(list.numbers.data());
     g_sceneHandOver.numberCount = static_cast<int32_t>(list.numbers.size());
     g_sceneHandOver.tablesStarted = list.tablesStarted;
-    g_sceneHandOver.texts = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.texts.data()));
+    g_sceneHandOver.texts = addressOf(list.texts.data());
     g_sceneHandOver.textsBytes = static_cast<int32_t>(list.texts.size());
-    g_sceneHandOver.styles = static_cast<int32_t>(reinterpret_cast<uintptr_t>(list.styles.data()));
+    g_sceneHandOver.styles = addressOf(list.styles.data());
     g_sceneHandOver.styleCount = static_cast<int32_t>(list.styles.size());
     return &g_sceneHandOver;
 }
