@@ -186,18 +186,20 @@ function openFolderDb(then) {
   request.onerror = function (e) { e.preventDefault(); then(null); };
 }
 
-// The folder's entries in the module's memory: [{name, bytes (a copy, null
-// for a folder), stamp}].
+// The folder's entries in the module's memory: [{name, bytesAt, size,
+// folder, stamp}], where their bytes lie until the module runs again
+// (folderBytes copies them).
 function folderEntries() {
   var list = _ac_folder_entries() >> 2, count = HEAP32[list], entries = [];
   for (var i = 0; i < count; ++i) {
-    var at = list + 1 + i * kEntryValues, bytes = HEAP32[at + 2];
-    entries.push({name: UTF8ToString(HEAP32[at], HEAP32[at + 1]),
-                  bytes: HEAP32[at + 4] ? null : HEAPU8.slice(bytes, bytes + HEAP32[at + 3]),
-                  stamp: HEAP32[at + 5]});
+    var at = list + 1 + i * kEntryValues;
+    entries.push({name: UTF8ToString(HEAP32[at], HEAP32[at + 1]), bytesAt: HEAP32[at + 2], size: HEAP32[at + 3],
+                  folder: HEAP32[at + 4] !== 0, stamp: HEAP32[at + 5]});
   }
   return entries;
 }
+
+function folderBytes(entry) { return HEAPU8.slice(entry.bytesAt, entry.bytesAt + entry.size); }
 
 // The key of `name` in the store, and the name of a key at the folder's top
 // (null for any other).
@@ -263,8 +265,8 @@ function storeGameFolder(then) {
     entries.forEach(function (entry) {
       stamps.set(entry.name, entry.stamp);
       if (acPage.storedStamps.get(entry.name) === entry.stamp) return;
-      store.put(entry.bytes ? {timestamp: now, mode: kFileMode, contents: entry.bytes}
-                            : {timestamp: now, mode: kFolderMode}, folderKey(entry.name));
+      store.put(entry.folder ? {timestamp: now, mode: kFolderMode}
+                             : {timestamp: now, mode: kFileMode, contents: folderBytes(entry)}, folderKey(entry.name));
     });
     acPage.storedStamps.forEach(function (stamp, name) { if (!stamps.has(name)) store.delete(folderKey(name)); });
   } catch (e) { acPage.storing = false; storeDone(); return; }
@@ -426,14 +428,12 @@ function setButtonsEnabled(enabled) {
 function keyOf(e) { return e.key.length === 1 ? e.key.toLowerCase() : e.key; }
 
 // A key of the page's (a control's, the wheel's or an event's) pressed:
-// what it does in the next frame. False for any other key.
+// what it does in the next frame.
 function pressKey(key) {
   var control = acPage.controlByKey[key], event = acPage.eventByKey[key];
   if (key === acPage.facts.wheel.key) _ac_wheel(1);
   else if (control) pressControl(control.control);
   else if (event) window.abilityCards.event(event.name);
-  else return false;
-  return true;
 }
 
 function setUpInput(facts) {
@@ -814,7 +814,6 @@ function rehearse() {
   var context = canvas.getContext('2d');
   _ac_folder_clear();
   _ac_start(-1);
-  acPage.tablesStarted = -1;
   function frames(count) {
     for (var i = 0; i < count; ++i) {
       _ac_frame(kRehearsalFrameMs);
