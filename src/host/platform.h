@@ -76,10 +76,10 @@ bool fileIsMissing(const char* name);
 bool removeFile(const char* name);
 
 #ifndef _WIN32
-// [SECTION] Watching file calls (POSIX build only)
+// [SECTION] Watching file calls (POSIX build and the browser page's layer)
 
 // Lets the tests see every call of the file functions above and fail any of
-// them (and the web page see when a file may have changed): `call` runs before the function reaches the system, with the
+// them: `call` runs before the function reaches the system, with the
 // function's name ("readFileStart", "writeFileDurably", "replaceFile",
 // "renameWithoutReplacing", "fileIsMissing", "removeFile") and the name it
 // was given; a non-zero result is an errno value the function then fails
@@ -89,6 +89,6 @@ struct FileCallWatch {
     void* context = nullptr;
 };
 
-// Empty (every call goes through unseen) unless a test or the page sets it.
+// Empty (every call goes through unseen) unless a test sets it.
 extern FileCallWatch g_fileCallWatch;
 #endif

@@ -90,8 +90,7 @@ FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     if (const int injected = injectedError("writeFileDurably", name)) return failureOfErrno(injected);
     if (const Entry* entry = entryNamed(name); entry && entry->folder) return FileFailure::FolderInTheWay;
-    Entry& entry = newEntry(name);
-    entry.bytes.assign(data, data + size);
+    std::copy(data, data + size, putBrowserFile(name, size));
     return FileFailure::None;
 }
 

@@ -4,6 +4,8 @@
 // and what the page counts on (a new stamp for every new content).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "host/platform.h"
@@ -94,7 +96,7 @@ TEST_F(BrowserFolder, TheWatchSeesEveryCallAndCanFailIt) {
     } seen;
     g_fileCallWatch = {[](void* context, const char* function, const char* name) {
                            static_cast<Seen*>(context)->calls += std::string(function) + " " + name + ";";
-                           return std::string(function) == "replaceFile" ? 28 /* ENOSPC */ : 0;
+                           return std::string(function) == "replaceFile" ? ENOSPC : 0;
                        },
                        &seen};
     writeFileDurably("Cards.dat.tmp", "new", 3);
