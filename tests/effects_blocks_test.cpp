@@ -55,8 +55,8 @@ std::vector<std::string> effectCalls(const sim::Host& host, const sim::World& wo
         else if (n == h::changePedStamina)
             lines.push_back("changePedStamina " + who(world, c->i(0)) + " " + number(c->f(1)));
         else if (n == h::native535ED460) lines.push_back("native535ED460 " + number(c->f(1)));
-        else if (n == h::nativeB783F759) lines.push_back("nativeB783F759 " + std::to_string(c->i(1)));
-        else if (n == h::nativeE0D6C2A1) lines.push_back("nativeE0D6C2A1 " + std::to_string(c->i(1)));
+        else if (n == h::nativeB783F759) lines.push_back("nativeB783F759 " + number(c->f(1)));
+        else if (n == h::nativeE0D6C2A1) lines.push_back("nativeE0D6C2A1 " + number(c->f(1)));
         else if (n == h::setDamageDealtMultiplier && c != lastDealt) lines.push_back("dealt " + number(c->f(1)));
         else if (n == h::setDamageTakenMultiplier && c != lastTaken) lines.push_back("taken " + number(c->f(0)));
     }

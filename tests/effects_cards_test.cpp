@@ -11,6 +11,9 @@ namespace {
 using namespace effects_test;
 using sim::World;
 
+// A float as its slot carries it: the 32-bit pattern, the upper half zero.
+uint64_t floatSlot(float value) { return sim::Result::ofFloat(value).slot[0]; }
+
 // Every condition a block can test holds.
 void everythingHolds(World& w) {
     w.deadEyeActive = w.mounted = true;
@@ -162,26 +165,29 @@ TEST_F(EffectsTest, LandonsPatienceAtTierZeroKeepsTheLastBonusWhileCounting) {
 // [SECTION] Cards that set game values and switches
 
 TEST_F(EffectsTest, ValueCardsSetTheirValueByTierInEveryPass) {
+    // Every value is a float, its pattern in the low half of the slot: a
+    // whole number there would reach the game as about 1e-44.
     struct Case {
         const char* what;
         Equipped card;
         uint64_t hash;
-        bool integer;  // an integer value, else a float
-        float value;   // 0: no call
+        float value;  // 0: no call
     };
     const Case cases[] = {
-        {"Hangman I", {kHangman, 1}, h::native43F50A7C, false, 5.0f},
-        {"Hangman II", {kHangman, 2}, h::native43F50A7C, false, 15.0f},
-        {"Hangman III", {kHangman, 3}, h::native43F50A7C, false, 25.0f},
-        {"Hangman at tier 0", {kHangman, 0}, h::native43F50A7C, false, 0.0f},
-        {"Come Back Stronger I", {kComeBackStronger, 1}, h::native535ED460, false, 0.8f},
-        {"Come Back Stronger II", {kComeBackStronger, 2}, h::native535ED460, false, 0.6f},
-        {"Come Back Stronger III", {kComeBackStronger, 3}, h::native535ED460, false, 0.4f},
-        {"The Unblinking Eye I, first value", {kUnblinkingEye, 1}, h::nativeB783F759, true, 12},
-        {"The Unblinking Eye I, second value", {kUnblinkingEye, 1}, h::nativeE0D6C2A1, true, 12},
-        {"The Unblinking Eye II", {kUnblinkingEye, 2}, h::nativeB783F759, true, 10},
-        {"The Unblinking Eye III, first value", {kUnblinkingEye, 3}, h::nativeB783F759, true, 8},
-        {"The Unblinking Eye III, second value", {kUnblinkingEye, 3}, h::nativeE0D6C2A1, true, 8},
+        {"Hangman I", {kHangman, 1}, h::native43F50A7C, 5.0f},
+        {"Hangman II", {kHangman, 2}, h::native43F50A7C, 15.0f},
+        {"Hangman III", {kHangman, 3}, h::native43F50A7C, 25.0f},
+        {"Hangman at tier 0", {kHangman, 0}, h::native43F50A7C, 0.0f},
+        {"Come Back Stronger I", {kComeBackStronger, 1}, h::native535ED460, 0.8f},
+        {"Come Back Stronger II", {kComeBackStronger, 2}, h::native535ED460, 0.6f},
+        {"Come Back Stronger III", {kComeBackStronger, 3}, h::native535ED460, 0.4f},
+        {"The Unblinking Eye I, Dead Eye drain", {kUnblinkingEye, 1}, h::nativeB783F759, 12.0f},
+        {"The Unblinking Eye I, Eagle Eye drain", {kUnblinkingEye, 1}, h::nativeE0D6C2A1, 12.0f},
+        {"The Unblinking Eye II, Dead Eye drain", {kUnblinkingEye, 2}, h::nativeB783F759, 10.0f},
+        {"The Unblinking Eye II, Eagle Eye drain", {kUnblinkingEye, 2}, h::nativeE0D6C2A1, 10.0f},
+        {"The Unblinking Eye III, Dead Eye drain", {kUnblinkingEye, 3}, h::nativeB783F759, 8.0f},
+        {"The Unblinking Eye III, Eagle Eye drain", {kUnblinkingEye, 3}, h::nativeE0D6C2A1, 8.0f},
+        {"The Unblinking Eye at tier 0", {kUnblinkingEye, 0}, h::nativeB783F759, 0.0f},
     };
     for (const Case& c : cases) {
         equip({c.card});
@@ -194,8 +200,7 @@ TEST_F(EffectsTest, ValueCardsSetTheirValueByTierInEveryPass) {
             ASSERT_EQ(host.count(c.hash, frame), 1) << c.what;
             const sim::Call* call = lastIn(c.hash, frame);
             EXPECT_EQ(call->i(0), 0) << c.what;
-            if (c.integer) EXPECT_EQ(call->i(1), static_cast<int32_t>(c.value)) << c.what;
-            else EXPECT_NEAR(call->f(1), c.value, 1e-6) << c.what;
+            EXPECT_EQ(call->raw(1), floatSlot(c.value)) << c.what;
         }
     }
 }

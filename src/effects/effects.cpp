@@ -79,7 +79,7 @@ constexpr float kDeadEyeGift[kMaxTier] = {5.0f, 10.0f, 15.0f};       // Dead Eye
 constexpr float kHorseStaminaRestore[kMaxTier] = {10.0f, 15.0f, 25.0f};  // "Ride Like The Wind"
 constexpr int32_t kHorseHealthRestore[kMaxTier] = {10, 15, 25};           // "Ride Like The Wind"
 constexpr float kComeBackStrongerValue[kMaxTier] = {0.8f, 0.6f, 0.4f};    // "Come Back Stronger"
-constexpr int32_t kUnblinkingEyeValue[kMaxTier] = {12, 10, 8};            // "The Unblinking Eye"
+constexpr float kUnblinkingEyeValue[kMaxTier] = {12.0f, 10.0f, 8.0f};      // "The Unblinking Eye", per second
 
 // [SECTION] Pass values and helpers
 
@@ -329,9 +329,12 @@ void applyToFightAnotherDay(EffectPass& pass, CardEffectState&) {
         if (const float* step = atTier(kMultiplierStep, kToFightAnotherDay)) pass.takenMultiplier -= *step;
 }
 
-// "The Unblinking Eye": the two drain values, in every pass.
+// "The Unblinking Eye": the two drain values, in every pass. Both natives
+// take a float: a whole number there reaches the game as a float of about
+// 1e-44, in effect 0, which is what the game's own scripts pass to clear
+// the value again.
 void applyUnblinkingEye(EffectPass&, CardEffectState&) {
-    if (const int32_t* value = atTier(kUnblinkingEyeValue, kUnblinkingEye)) {
+    if (const float* value = atTier(kUnblinkingEyeValue, kUnblinkingEye)) {
         nativeB783F759(*value);
         nativeE0D6C2A1(*value);
     }

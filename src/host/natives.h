@@ -14,9 +14,10 @@ using Hash = uint32_t;
 // [SECTION] Hashes
 // Every native the plug-in calls: its binding's name and its hash, one row
 // each. This list is the one place a native's hash is written: the bindings
-// below call by it (native_hash::getPlayerPed), and the substitute hosts, the
-// simulated world and the tests know the natives by the same rows
-// (sim/host/natives_known.h).
+// below call by it (native_hash::getPlayerPed), and the substitute hosts and
+// the tests name the natives by the same rows (sim/host/natives_known.h).
+// The simulated world knows them by the game's public record instead
+// (sim/host/native_record.h), whose hashes are written out on their own.
 #define ABILITYCARDS_NATIVES(X) \
     X(getPlayerPed, 0x096275889B8E0EE0) \
     X(getEntityPosition, 0xA86D5F069399F44D) \
@@ -272,7 +273,9 @@ inline void getGroupSize(int32_t group, int32_t* first, int32_t* members) {
 inline bool isPedInCover(int32_t ped) { return callNative<bool>(native_hash::isPedInCover, ped, 1, 1); }
 inline bool native57E457CD(int32_t ped) { return callNative<bool>(native_hash::native57E457CD, ped); }
 inline bool nativeC5286FFC(int32_t ped) { return callNative<bool>(native_hash::nativeC5286FFC, ped); }
-inline void nativeB783F759(int32_t value) { callNative(native_hash::nativeB783F759, 0, value); }
-inline void nativeE0D6C2A1(int32_t value) { callNative(native_hash::nativeE0D6C2A1, 0, value); }
+// The Dead Eye drain per second while Dead Eye is on (0.0 clears it), and the
+// Eagle Eye drain modifier: floats, as the game's own scripts pass them.
+inline void nativeB783F759(float value) { callNative(native_hash::nativeB783F759, 0, value); }
+inline void nativeE0D6C2A1(float value) { callNative(native_hash::nativeE0D6C2A1, 0, value); }
 inline bool native959383DC(Hash weapon) { return callNative<bool>(native_hash::native959383DC, weapon); }
 inline bool nativeFB4891BD(int32_t ped) { return callNative<bool>(native_hash::nativeFB4891BD, ped, 0x9925C067u); }
