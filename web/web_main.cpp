@@ -155,6 +155,7 @@ constexpr EffectSource kEffectSources[] = {
     {sim::WorldValue::HorseStamina, {CardCategory::Recovery}},
     {sim::WorldValue::DealtMultiplier, {CardCategory::DeadEye, CardCategory::Combat, CardCategory::Recovery}},
     {sim::WorldValue::TakenMultiplier, {CardCategory::DeadEye, CardCategory::Recovery, CardCategory::Defense}},
+    {sim::WorldValue::DeadEyeDrain, {CardCategory::Defense}},
 };
 static_assert(std::size(kEffectSources) == static_cast<size_t>(sim::WorldValue::Count), "a source for every value");
 

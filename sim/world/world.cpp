@@ -1,6 +1,7 @@
 // The simulated game world: one answer per native the plug-in calls, each a
-// row of kNativeModels (hash, number of arguments, what the game does), and
-// the frame hook that advances the clock and clears what a frame fills.
+// row of kNativeModels (the record's hash, what the game does), answered
+// through the record's types (native_record.h), and the frame hook that
+// advances the clock, drains Dead Eye and clears what a frame fills.
 //
 // Index:
 //   [SECTION] Constants
@@ -18,13 +19,14 @@
 
 #include "host.h"
 #include "markup.h"
+#include "native_record.h"
 #include "natives_known.h"
 
 namespace sim {
 
 namespace {
 
-namespace h = hashes;
+namespace h = game_native;  // the game knows its natives by its own record
 
 // [SECTION] Constants
 
@@ -142,7 +144,7 @@ void placeAt(float& x, float& y, float& z, const Call& call, int first) {
 // [SECTION] The log
 
 constexpr const char* kWorldValueNames[] = {
-    "health", "stamina", "Dead Eye", "horse health", "horse stamina", "damage dealt", "damage taken",
+    "health", "stamina", "Dead Eye", "horse health", "horse stamina", "damage dealt", "damage taken", "Dead Eye drain",
 };
 static_assert(std::size(kWorldValueNames) == static_cast<size_t>(WorldValue::Count), "a name for every value");
 
@@ -156,6 +158,13 @@ std::string amountText(float value) {
     std::string out = text;
     if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
     return out == "-0" ? "0" : out;
+}
+
+// A rate per second, with one decimal ("12.0/s").
+std::string rateText(float perSecond) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f/s", static_cast<double>(perSecond));
+    return text;
 }
 
 std::string multiplierText(float value) {
@@ -250,54 +259,54 @@ void standUpWhenDue(World& world) {
 
 using Model = Result (*)(World&, const Call&);
 
+// The arguments and the result as the record types them.
 struct NativeModel {
     uint64_t hash;
-    int argc;  // arguments the game expects
     Model answer;
 };
 
 const Result kNone = Result::none();
 
-// A native whose effect the model keeps nowhere (switches, per-player values,
-// the Dead Eye mode, HUD calls): nothing the scenarios or tests look at.
+// A native whose effect the model keeps nowhere (switches, other per-player
+// values, the Dead Eye mode, HUD calls): nothing the scenarios or tests look at.
 constexpr Model kIgnored = [](World&, const Call&) { return kNone; };
 
 constexpr NativeModel kNativeModels[] = {
     // Player, time and places.
-    {h::getPlayerPed, 0, [](World& w, const Call&) { return Result::ofInt(w.playerPed); }},
-    {h::getEntityPosition, 3,
+    {h::getPlayerPed, [](World& w, const Call&) { return Result::ofInt(w.playerPed); }},
+    {h::getEntityPosition,
      [](World& w, const Call& c) {
          WorldPed* ped = findPed(w, c.i(0));
          if (!ped) return Result::ofVec3(0, 0, 0);
          if (ped->handle == w.playerHorse && w.mounted) ped = findPed(w, w.playerPed);
          return Result::ofVec3(ped->x, ped->y, ped->z);
      }},
-    {h::getPlayerMount, 1, [](World& w, const Call&) { return Result::ofInt(w.playerHorse); }},
-    {h::getGameTimer, 0, [](World& w, const Call&) { return Result::ofInt(w.gameTime); }},
-    {h::getDistanceBetweenPoints, 7,
+    {h::getPlayerMount, [](World& w, const Call&) { return Result::ofInt(w.playerHorse); }},
+    {h::getGameTimer, [](World& w, const Call&) { return Result::ofInt(w.gameTime); }},
+    {h::getDistanceBetweenPoints,
      [](World&, const Call& c) {
          float dx = c.f(0) - c.f(3), dy = c.f(1) - c.f(4), dz = c.b(6) ? c.f(2) - c.f(5) : 0.0f;
          return Result::ofFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
      }},
 
     // Text and sprites.
-    {h::setTextColor, 4,
+    {h::setTextColor,
      [](World& w, const Call& c) {
          for (int n = 0; n < 4; ++n) w.textColor[n] = c.i(n);
          return kNone;
      }},
-    {h::setTextScale, 2,
+    {h::setTextScale,
      [](World& w, const Call& c) {
          w.textScale[0] = c.f(0);
          w.textScale[1] = c.f(1);
          return kNone;
      }},
-    {h::setTextCentre, 1,
+    {h::setTextCentre,
      [](World& w, const Call& c) {
          w.textCentred = c.b(0);
          return kNone;
      }},
-    {h::displayText, 3,
+    {h::displayText,
      [](World& w, const Call& c) {
          DrawItem text;
          text.kind = DrawItem::Kind::Text;
@@ -318,17 +327,17 @@ constexpr NativeModel kNativeModels[] = {
          w.textCentred = false;
          return kNone;
      }},
-    {h::hasTextureDictLoaded, 1,
+    {h::hasTextureDictLoaded,
      [](World& w, const Call& c) {
          return Result::ofBool(isAssetLoaded(w, w.dictionaries, c.s(0), w.dictLoadFrames));
      }},
-    {h::requestTextureDict, 2,
+    {h::requestTextureDict,
      [](World& w, const Call& c) {
          WorldAsset& dictionary = w.dictionaries[c.s(0)];
          if (dictionary.requestedFrame < 0) dictionary.requestedFrame = w.frame;
          return kNone;
      }},
-    {h::drawTexture, 12,
+    {h::drawTexture,
      [](World& w, const Call& c) {
          if (!isAssetLoaded(w, w.dictionaries, c.s(0), w.dictLoadFrames)) {
              note(w, "\"" + c.s(1) + "\" drawn from dictionary \"" + c.s(0) + "\", which is not loaded");
@@ -351,130 +360,130 @@ constexpr NativeModel kNativeModels[] = {
      }},
 
     // Prompts.
-    {h::beginPrompt, 0,
+    {h::beginPrompt,
      [](World& w, const Call&) {
          WorldPrompt prompt;
          prompt.handle = newHandle(w);
          w.prompts[prompt.handle] = prompt;
          return Result::ofInt(prompt.handle);
      }},
-    {h::setPromptControl, 2,
+    {h::setPromptControl,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->control = c.u(1);
          return kNone;
      }},
-    {h::setPromptText, 2,
+    {h::setPromptText,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->label = c.s(1);
          return kNone;
      }},
-    {h::setPromptCompletionModeA, 2,
+    {h::setPromptCompletionModeA,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->mode = PromptMode::A;
          return kNone;
      }},
-    {h::setPromptCompletionModeB, 2,
+    {h::setPromptCompletionModeB,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->mode = PromptMode::B;
          return kNone;
      }},
-    {h::registerPrompt, 1,
+    {h::registerPrompt,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->registered = true;
          return kNone;
      }},
-    {h::setPromptEnabled, 2,
+    {h::setPromptEnabled,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->enabled = c.b(1);
          return kNone;
      }},
-    {h::setPromptVisible, 2,
+    {h::setPromptVisible,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->visible = c.b(1);
          return kNone;
      }},
-    {h::isPromptCompletedA, 1,
+    {h::isPromptCompletedA,
      [](World& w, const Call& c) { return Result::ofBool(promptCompleted(w, c, PromptMode::A)); }},
-    {h::isPromptCompletedB, 1,
+    {h::isPromptCompletedB,
      [](World& w, const Call& c) { return Result::ofBool(promptCompleted(w, c, PromptMode::B)); }},
-    {h::getPedPromptGroup, 1,
+    {h::getPedPromptGroup,
      [](World& w, const Call& c) {
          WorldPed* ped = findPed(w, c.i(0));
          return Result::ofInt(ped ? ped->promptGroup : 0);
      }},
-    {h::setPromptGroup, 3,
+    {h::setPromptGroup,
      [](World& w, const Call& c) {
          if (WorldPrompt* p = promptOrNote(w, c)) p->group = c.i(1);
          return kNone;
      }},
 
     // Controls, sounds, money and screen state.
-    {h::disableControl, 3,
+    {h::disableControl,
      [](World& w, const Call& c) {
          w.disabledControls.insert(c.u(1));
          return kNone;
      }},
-    {h::isDisabledControlJustPressed, 2,
+    {h::isDisabledControlJustPressed,
      [](World& w, const Call& c) { return Result::ofBool(w.pressed.count(c.u(1)) > 0); }},
     // A control disabled in this frame does not report to the ordinary query.
-    {h::isControlJustPressed, 2,
+    {h::isControlJustPressed,
      [](World& w, const Call& c) {
          return Result::ofBool(w.pressed.count(c.u(1)) > 0 && w.disabledControls.count(c.u(1)) == 0);
      }},
-    {h::isControlActive, 2,
+    {h::isControlActive,
      [](World& w, const Call& c) {
          static const uint32_t wheelControl = nameHash(kWheelControl);
          bool held = w.wheelOpen && c.u(1) == wheelControl;
          return Result::ofBool(held || w.pressed.count(c.u(1)) > 0);
      }},
-    {h::playSoundFrontend, 4,
+    {h::playSoundFrontend,
      [](World& w, const Call& c) {
          w.sounds.push_back(c.s(0));
          return kNone;
      }},
-    {h::getPlayerMoney, 0, [](World& w, const Call&) { return Result::ofInt(w.money); }},
-    {h::removePlayerMoney, 1,
+    {h::getPlayerMoney, [](World& w, const Call&) { return Result::ofInt(w.money); }},
+    {h::removePlayerMoney,
      [](World& w, const Call& c) {
          if (c.i(0) < 0) note(w, "removePlayerMoney with a negative amount");
          w.money = c.i(0) >= w.money ? 0 : w.money - c.i(0);
          return kNone;
      }},
-    {h::native4CC5F2FC, 1, kIgnored},
-    {h::native8BC7C1F9, 1, kIgnored},
-    {h::isUiStateActive, 1,
+    {h::native4CC5F2FC, kIgnored},
+    {h::native8BC7C1F9, kIgnored},
+    {h::isUiStateActive,
      [](World& w, const Call& c) {
          return Result::ofBool((w.wheelOpen || w.wheelScreenWithoutControl) && c.s(0) == kWheelUiState);
      }},
-    {h::acquireMenuSessionHandle, 0,
+    {h::acquireMenuSessionHandle,
      [](World& w, const Call&) {
          int32_t handle = newHandle(w);
          w.sessionHandles.insert(handle);
          return Result::ofInt(handle);
      }},
-    {h::releaseMenuSessionHandle, 1,
+    {h::releaseMenuSessionHandle,
      [](World& w, const Call& c) {
          if (w.sessionHandles.erase(c.i(0)) == 0)
              note(w, "menu session handle " + std::to_string(c.i(0)) + " released but not held");
          return kNone;
      }},
-    {h::startPedScenario, 7,
+    {h::startPedScenario,
      [](World& w, const Call& c) {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->scenario = c.u(1);
          return kNone;
      }},
-    {h::clearPedTasks, 3,
+    {h::clearPedTasks,
      [](World& w, const Call& c) {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->scenario = 0;
          return kNone;
      }},
 
     // Vendor camp.
-    {h::requestPropSet, 1,
+    {h::requestPropSet,
      [](World& w, const Call& c) {
          w.propSetsRequested.insert(c.u(0));
          return Result::ofInt(1);
      }},
-    {h::createPropSet, 9,
+    {h::createPropSet,
      [](World& w, const Call& c) {
          if (w.propSetsRequested.count(c.u(0)) == 0) note(w, "prop set created before it was requested");
          WorldPropSet set;
@@ -485,29 +494,29 @@ constexpr NativeModel kNativeModels[] = {
          w.propSets[set.handle] = set;
          return Result::ofInt(set.handle);
      }},
-    {h::doesPropSetExist, 1,
+    {h::doesPropSetExist,
      [](World& w, const Call& c) {
          auto found = w.propSets.find(c.i(0));
          return Result::ofBool(found != w.propSets.end() && found->second.exists);
      }},
-    {h::deletePropSet, 3,
+    {h::deletePropSet,
      [](World& w, const Call& c) {
          auto found = w.propSets.find(c.i(0));
          if (found == w.propSets.end() || !found->second.exists) note(w, "deleting a prop set that does not exist");
          else found->second.exists = false;
          return kNone;
      }},
-    {h::requestModel, 2,
+    {h::requestModel,
      [](World& w, const Call& c) {
          WorldAsset& model = w.models[c.u(0)];
          if (model.requestedFrame < 0) model.requestedFrame = w.frame;
          return kNone;
      }},
-    {h::hasModelLoaded, 1,
+    {h::hasModelLoaded,
      [](World& w, const Call& c) {
          return Result::ofBool(isAssetLoaded(w, w.models, c.u(0), w.modelLoadFrames));
      }},
-    {h::createPed, 9,
+    {h::createPed,
      [](World& w, const Call& c) {
          if (!isAssetLoaded(w, w.models, c.u(0), w.modelLoadFrames)) {
              note(w, "createPed with a model that is not loaded: no ped");
@@ -522,27 +531,27 @@ constexpr NativeModel kNativeModels[] = {
          w.peds[ped.handle] = ped;
          return Result::ofInt(ped.handle);
      }},
-    {h::native283978A1, 2,
+    {h::native283978A1,
      [](World& w, const Call& c) {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->settings["native283978A1"] = c.i(1);
          return kNone;
      }},
-    {h::native0D06D522, 2,
+    {h::native0D06D522,
      [](World& w, const Call& c) {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->settings["native0D06D522"] = c.i(1);
          return kNone;
      }},
-    {h::setPedConfigFlag, 3,
+    {h::setPedConfigFlag,
      [](World& w, const Call& c) {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->settings["config flag " + std::to_string(c.i(1))] = c.i(2);
          return kNone;
      }},
-    {h::setPedRelationshipGroup, 2,
+    {h::setPedRelationshipGroup,
      [](World& w, const Call& c) {
          if (WorldPed* ped = findPed(w, c.i(0))) ped->relationshipGroup = c.u(1);
          return kNone;
      }},
-    {h::createBlipAtPoint, 4,
+    {h::createBlipAtPoint,
      [](World& w, const Call& c) {
          WorldBlip blip;
          blip.handle = newHandle(w);
@@ -551,41 +560,41 @@ constexpr NativeModel kNativeModels[] = {
          w.blips[blip.handle] = blip;
          return Result::ofInt(blip.handle);
      }},
-    {h::setBlipSprite, 3,
+    {h::setBlipSprite,
      [](World& w, const Call& c) {
          auto found = w.blips.find(c.i(0));
          if (found != w.blips.end()) found->second.sprite = c.u(1);
          return kNone;
      }},
-    {h::setBlipName, 2,
+    {h::setBlipName,
      [](World& w, const Call& c) {
          auto found = w.blips.find(c.i(0));
          if (found != w.blips.end()) found->second.name = c.s(1);
          return kNone;
      }},
-    {h::isPlayerTargeting, 1, [](World& w, const Call&) { return Result::ofBool(w.targetPed != 0); }},
-    {h::getPlayerTarget, 2,
+    {h::isPlayerTargeting, [](World& w, const Call&) { return Result::ofBool(w.targetPed != 0); }},
+    {h::getPlayerTarget,
      [](World& w, const Call& c) {
          if (w.targetPed == 0) return Result::ofBool(false);
          c.writeInt(1, w.targetPed);
          return Result::ofBool(true);
      }},
     // The model reads it as "the entity exists".
-    {h::nativeCF817691, 1, [](World& w, const Call& c) { return Result::ofBool(findPed(w, c.i(0)) != nullptr); }},
-    {h::isEntityModel, 2,
+    {h::nativeCF817691, [](World& w, const Call& c) { return Result::ofBool(findPed(w, c.i(0)) != nullptr); }},
+    {h::isEntityModel,
      [](World& w, const Call& c) {
          WorldPed* ped = findPed(w, c.i(0));
          return Result::ofBool(ped && ped->model == c.u(1));
      }},
 
     // Card effects.
-    {h::isDeadEyeActive, 1, [](World& w, const Call&) { return Result::ofBool(w.deadEyeActive); }},
-    {h::setAbilitySwitch, 2, kIgnored},
-    {h::setDeadEyeModeName, 2, kIgnored},
-    {h::setDeadEyeModeValue, 2, kIgnored},
+    {h::isDeadEyeActive, [](World& w, const Call&) { return Result::ofBool(w.deadEyeActive); }},
+    {h::setAbilitySwitch, kIgnored},
+    {h::setDeadEyeModeName, kIgnored},
+    {h::setDeadEyeModeValue, kIgnored},
     // A negative amount heals.
     // A fallen ped takes no damage and no healing.
-    {h::damagePed, 5,
+    {h::damagePed,
      [](World& w, const Call& c) {
          WorldPed* ped = findPed(w, c.i(0));
          if (!ped || pedIsDown(w, c.i(0))) return kNone;
@@ -596,72 +605,72 @@ constexpr NativeModel kNativeModels[] = {
          pedHealthChanged(w, c.i(0));
          return kNone;
      }},
-    {h::capPedMoveRate, 2, kIgnored},
-    {h::native9682AF60, 1, kIgnored},
-    {h::clearPedDamageRecord, 1,
+    {h::capPedMoveRate, kIgnored},
+    {h::native9682AF60, kIgnored},
+    {h::clearPedDamageRecord,
      [](World& w, const Call& c) {
          if (c.i(0) == w.playerPed) {
              w.damageRecord = false;
          }
          return kNone;
      }},
-    {h::setDamageTakenMultiplier, 1,
+    {h::setDamageTakenMultiplier,
      [](World& w, const Call& c) {
          w.takenMultiplier = c.f(0);
          w.takenAppliedFrame = w.frame;
          return kNone;
      }},
-    {h::setDamageDealtMultiplier, 2,
+    {h::setDamageDealtMultiplier,
      [](World& w, const Call& c) {
          w.dealtMultiplier = c.f(1);
          w.dealtAppliedFrame = w.frame;
          return kNone;
      }},
     // Slot form (1, slot, 1) or in-hand form (0, 0, 0).
-    {h::getPedWeaponInSlot, 5,
+    {h::getPedWeaponInSlot,
      [](World& w, const Call& c) {
          const WorldWeapon& weapon =
              c.i(2) == 1 ? w.weaponSlots[c.i(3) == 1 ? 1 : 0] : w.weaponInHand;
          c.writeInt(1, static_cast<int32_t>(weapon.hash));
          return Result::ofBool(!weapon.name.empty());
      }},
-    {h::native705BE297, 1,
+    {h::native705BE297,
      [](World& w, const Call& c) {
          const WeaponClass* found = weaponClass(w, c.u(0));
          return Result::ofBool(found && found->passesFirstTest);
      }},
-    {h::isPedMounted, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.mounted); }},
-    {h::getPlayerHealth, 1,
+    {h::isPedMounted, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.mounted); }},
+    {h::getPlayerHealth,
      [](World& w, const Call&) {
          WorldPed* player = findPed(w, w.playerPed);
          return Result::ofFloat(player ? player->health : 0.0f);
      }},
-    {h::isPedShooting, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.shooting); }},
-    {h::native04D7F336, 1, [](World& w, const Call&) { return Result::ofBool(w.playerCondition); }},
-    {h::native43F50A7C, 2, kIgnored},
-    {h::nativeFECA17CF, 2, kIgnored},
-    {h::getPlayerStamina, 1,
+    {h::isPedShooting, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.shooting); }},
+    {h::native04D7F336, [](World& w, const Call&) { return Result::ofBool(w.playerCondition); }},
+    {h::native43F50A7C, kIgnored},
+    {h::nativeFECA17CF, kIgnored},
+    {h::getPlayerStamina,
      [](World& w, const Call&) {
          WorldPed* player = findPed(w, w.playerPed);
          return Result::ofFloat(player ? player->stamina : 0.0f);
      }},
-    {h::getPedDamageRecord, 2,
+    {h::getPedDamageRecord,
      [](World& w, const Call& c) {
          bool hit = c.i(0) == w.playerPed && w.damageRecord;
          c.writeInt(1, hit ? w.damageDetail : 0);
          return Result::ofBool(hit);
      }},
-    {h::addDeadEye, 5,
+    {h::addDeadEye,
      [](World& w, const Call& c) {
          float before = w.deadEye;
          w.deadEye = clampTo(w.deadEye + c.f(1), 0.0f, kMaxDeadEye);
          logEffect(w, WorldValue::DeadEye, before, w.deadEye);
          return kNone;
      }},
-    {h::native4859F1FC, 2,
+    {h::native4859F1FC,
      [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.pedCondition); }},
     // A negative amount restores.
-    {h::changePedStamina, 2,
+    {h::changePedStamina,
      [](World& w, const Call& c) {
          WorldPed* ped = findPed(w, c.i(0));
          if (!ped || pedIsDown(w, c.i(0))) return kNone;
@@ -671,9 +680,9 @@ constexpr NativeModel kNativeModels[] = {
          if (c.i(0) == w.playerHorse) logEffect(w, WorldValue::HorseStamina, before, ped->stamina);
          return kNone;
      }},
-    {h::native535ED460, 2, kIgnored},
-    {h::getPlayerGroup, 1, [](World& w, const Call&) { return Result::ofInt(w.playerGroup); }},
-    {h::getGroupSize, 3,
+    {h::native535ED460, kIgnored},
+    {h::getPlayerGroup, [](World& w, const Call&) { return Result::ofInt(w.playerGroup); }},
+    {h::getGroupSize,
      [](World& w, const Call& c) {
          bool players = c.i(0) == w.playerGroup;
          if (!players) note(w, "getGroupSize of a group that is not the player's");
@@ -681,19 +690,67 @@ constexpr NativeModel kNativeModels[] = {
          c.writeInt(2, players ? w.groupMembers : 0);
          return kNone;
      }},
-    {h::isPedInCover, 3, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.inCover); }},
-    {h::native57E457CD, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.sprinting); }},
-    {h::nativeC5286FFC, 1, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.running); }},
-    {h::nativeB783F759, 2, kIgnored},
-    {h::nativeE0D6C2A1, 2, kIgnored},
-    {h::native959383DC, 1,
+    {h::isPedInCover, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.inCover); }},
+    {h::native57E457CD, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.sprinting); }},
+    {h::nativeC5286FFC, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.running); }},
+    // The Dead Eye duration cost per second; 0 clears it (the default drains).
+    {h::nativeB783F759,
+     [](World& w, const Call& c) {
+         const float before = deadEyeDrainPerSecond(w);
+         const float cost = c.f(1);
+         w.deadEyeDurationCost = std::isfinite(cost) && cost > 0.0f ? cost : 0.0f;
+         const float now = deadEyeDrainPerSecond(w);
+         if (now != before) logLine(w, effectCause(w, WorldValue::DeadEyeDrain) + ": Dead Eye drain " + rateText(now), true);
+         return kNone;
+     }},
+    // The Eagle Eye drain modifier: kept; the world has no Eagle Eye.
+    {h::nativeE0D6C2A1,
+     [](World& w, const Call& c) {
+         w.eagleEyeDrainModifier = c.f(1);
+         return kNone;
+     }},
+    {h::native959383DC,
      [](World& w, const Call& c) {
          const WeaponClass* found = weaponClass(w, c.u(0));
          return Result::ofBool(found && found->passesSecondTest);
      }},
-    {h::nativeFB4891BD, 2, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.pedTest); }},
+    {h::nativeFB4891BD, [](World& w, const Call& c) { return Result::ofBool(c.i(0) == w.playerPed && w.pedTest); }},
 };
-static_assert(std::size(kNativeModels) + kHostAnsweredNatives == std::size(kKnownNatives), "a model for every native");
+static_assert(std::size(kNativeModels) + kHostAnsweredNatives == std::size(kNativeRecord), "a model for every native");
+
+// [SECTION] Reading and answering as the record types
+
+uint64_t lowHalf(uint64_t slot) { return slot & 0xFFFFFFFFull; }
+
+// The call as the game reads it: whole numbers and BOOLs their low 32 bits;
+// a float its low 32 bits, 0 where they are too small for a normal float
+// (the game counts such a float as 0).
+void readAsTyped(Call& call, const NativeSignature& signature) {
+    for (int n = 0; n < signature.parameters && n < kMaxArgs; ++n) {
+        switch (signature.slots[n]) {
+        case NativeSlot::Whole:
+        case NativeSlot::Bool: call.args[n] = lowHalf(call.args[n]); break;
+        case NativeSlot::Float:
+            call.args[n] = std::fpclassify(call.f(n)) == FP_SUBNORMAL ? 0 : lowHalf(call.args[n]);
+            break;
+        case NativeSlot::Address: break;
+        }
+    }
+}
+
+// The result as the record types it: nothing for void, 0 or 1 for a BOOL,
+// the low 32 bits for a whole number or a float.
+Result answerAsTyped(Result result, NativeResultType type) {
+    switch (type) {
+    case NativeResultType::None: return Result::none();
+    case NativeResultType::Bool: return Result::ofBool(lowHalf(result.slot[0]) != 0);
+    case NativeResultType::Whole:
+    case NativeResultType::Float: result.slot[0] = lowHalf(result.slot[0]); return result;
+    case NativeResultType::Vector3:
+    case NativeResultType::Address: return result;
+    }
+    return result;
+}
 
 WorldPed& addPed(World& world, const char* model, float x, float y, float z) {
     WorldPed ped;
@@ -710,6 +767,24 @@ WorldPed& addPed(World& world, const char* model, float x, float y, float z) {
 
 // [SECTION] Attaching and frames
 
+float deadEyeDrainPerSecond(const World& world) {
+    return world.deadEyeDurationCost > 0.0f ? world.deadEyeDurationCost : kDefaultDeadEyeDrainPerSecond;
+}
+
+namespace {
+
+// Dead Eye while on loses its rate for the game time that passed; an empty
+// meter ends it.
+void drainDeadEye(World& world, int32_t elapsedMs) {
+    if (!world.deadEyeActive || isDown(world.playerDownUntil) || elapsedMs <= 0) return;
+    world.deadEye = std::max(0.0f, world.deadEye - deadEyeDrainPerSecond(world) * static_cast<float>(elapsedMs) / 1000.0f);
+    if (world.deadEye > 0.0f) return;
+    world.deadEyeActive = false;
+    logLine(world, "Dead Eye off: the meter is empty");
+}
+
+}  // namespace
+
 void attachWorld(World& world, Host& host) {
     world.playerPed = addPed(world, kPlayerModel, kPlayerStartX, kPlayerStartY, kPlayerStartZ).handle;
     WorldPed& horse = addPed(world, kHorseModel, kPlayerStartX + 2.0f, kPlayerStartY, kPlayerStartZ);
@@ -719,14 +794,24 @@ void attachWorld(World& world, Host& host) {
     world.damageDetail = static_cast<int32_t>(nameHash(kHitWeapon));
 
     for (const NativeModel& model : kNativeModels) {
-        host.answer(model.hash, [&world, model](const Call& call) {
-            if (call.argc != model.argc) {
+        NativeSignature signature;
+        std::string problem;
+        const NativeRecord* row = findNativeRecord(model.hash);
+        if (!row || !readNativeSignature(*row, signature, problem)) {
+            addProblem(world.errors, world, describe(model.hash) + ": the record has no types for it " + problem);
+            continue;
+        }
+        host.answer(model.hash, [&world, model, signature](const Call& call) {
+            const bool countOk = signature.variadic ? call.argc >= signature.parameters : call.argc == signature.parameters;
+            if (!countOk) {
                 addProblem(world.errors, world,
                            describe(call.hash) + " called with " + std::to_string(call.argc) + " arguments, the game takes " +
-                               std::to_string(model.argc));
+                               std::to_string(signature.parameters));
                 return Result::none();
             }
-            return model.answer(world, call);
+            Call typed = call;
+            readAsTyped(typed, signature);
+            return answerAsTyped(model.answer(world, typed), signature.result);
         });
     }
     host.fallback = [&world](const Call& call) {
@@ -740,7 +825,10 @@ void beginWorldFrame(World& world, int frame) {
     // What the plug-in left set in the frame before, as the game keeps it.
     logMultiplier(world, WorldValue::DealtMultiplier, world.loggedDealt, world.dealtMultiplier);
     logMultiplier(world, WorldValue::TakenMultiplier, world.loggedTaken, world.takenMultiplier);
-    if (world.frame >= 0) world.gameTime += world.frameStepMs;
+    if (world.frame >= 0) {
+        world.gameTime += world.frameStepMs;
+        drainDeadEye(world, world.frameStepMs);
+    }
     standUpWhenDue(world);
     world.frame = frame;
     world.pressed.swap(world.nextPressed);
@@ -780,6 +868,7 @@ float worldValue(const World& world, WorldValue value) {
     case WorldValue::DeadEye: return world.deadEye;
     case WorldValue::DealtMultiplier: return world.dealtMultiplier;
     case WorldValue::TakenMultiplier: return world.takenMultiplier;
+    case WorldValue::DeadEyeDrain: return deadEyeDrainPerSecond(world);
     case WorldValue::Count: break;
     }
     return 0.0f;
@@ -866,6 +955,10 @@ void setMounted(World& world, bool mounted) {
 }
 
 void setDeadEyeActive(World& world, bool active) {
+    if (active && !world.deadEyeActive && world.deadEye <= 0.0f && !isDown(world.playerDownUntil)) {
+        logLine(world, "No Dead Eye: the meter is empty");
+        return;
+    }
     switchState(world, world.deadEyeActive, active, "Dead Eye on", "Dead Eye off");
 }
 

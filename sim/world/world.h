@@ -27,11 +27,23 @@
 //     health as the taken multiplier says; hits the player lands on an
 //     opponent, as the dealt multiplier says; hits on the horse; falling at
 //     0 health and standing up again (see the Events section);
+//   - the Dead Eye meter draining while Dead Eye is on, at the duration cost
+//     per second the plug-in set, or kDefaultDeadEyeDrainPerSecond while none
+//     is set (a cost of 0 clears it, as the game's own scripts do); Dead Eye
+//     ends when the meter is empty and cannot start on an empty meter;
 //   - a log of the events and of each change the plug-in made to a value;
 //   - sinks that keep what the plug-in set: the two damage multipliers, ped
-//     scenarios, sounds, and the sprites and texts drawn in the frame.
-//     Switches, per-player values, the Dead Eye mode and HUD calls are
-//     answered and not kept.
+//     scenarios, sounds, the Eagle Eye drain modifier, and the sprites and
+//     texts drawn in the frame. Switches, other per-player values, the Dead
+//     Eye mode and HUD calls are answered and not kept.
+//
+// The game's side of every call is the game's public native record
+// (native_record.h): the world knows the natives by its hashes, not by the
+// plug-in's list, and reads each argument and answers each result as the
+// record types it. A whole number reads its low 32 bits and a BOOL result is
+// answered 0 or 1; a float is its low 32 bits as a float, where a pattern too
+// small for a normal float (a whole number passed in a float's place: 12
+// reads as about 1e-44) counts as 0, as it does in the game.
 //
 // Prompt completion. A prompt reports completion only in a frame in which it
 // is enabled when polled, and only to the completion call of its own mode.
@@ -74,6 +86,10 @@ constexpr int kDefaultDictLoadFrames = 2;    // frames from a dictionary's first
 constexpr float kPlayerMaxHealth = 100.0f;   // health reading of a healthy player
 constexpr float kMaxStamina = 100.0f;        // stamina reading when rested
 constexpr float kMaxDeadEye = 100.0f;        // a full Dead Eye meter
+// Dead Eye drained per second while it is on and no duration cost is set:
+// a full meter lasts 5 s. The game's own rate is not public; this one is the
+// world's choice, above every tier of "The Unblinking Eye" (12, 10, 8).
+constexpr float kDefaultDeadEyeDrainPerSecond = 20.0f;
 constexpr float kHorseMaxHealth = 100.0f;
 constexpr int32_t kDefaultHitDamage = 10;    // base damage of a hit on the player, before the taken multiplier
 constexpr int32_t kDefaultLandedDamage = 20; // base damage of a hit the player lands, before the dealt multiplier
@@ -90,7 +106,7 @@ constexpr const char* kVendorModelName = "CS_MP_TRAVELLINGSALESWOMAN";
 
 // The values of the world that the plug-in changes, as the log names them.
 enum class WorldValue : int32_t {
-    Health, Stamina, DeadEye, HorseHealth, HorseStamina, DealtMultiplier, TakenMultiplier, Count
+    Health, Stamina, DeadEye, HorseHealth, HorseStamina, DealtMultiplier, TakenMultiplier, DeadEyeDrain, Count
 };
 
 // One line of the log: what happened, in the frame it happened before or in.
@@ -244,6 +260,8 @@ struct World {
     float dealtMultiplier = 1.0f;
     int takenAppliedFrame = -1;  // frame of the last call, -1 never
     int dealtAppliedFrame = -1;
+    float deadEyeDurationCost = 0.0f;    // Dead Eye per second while on, as set; 0 none (the default drains)
+    float eagleEyeDrainModifier = 0.0f;  // as set; 0 none (the world has no Eagle Eye to drain)
 
     // Faults a test may give the game, none by default.
     bool promptsCompleteWhileDisabled = false;  // a prompt reports completion while disabled too
@@ -305,6 +323,9 @@ void logLine(World& world, const std::string& text, bool effect = false);
 const char* worldValueName(WorldValue value);
 // The value as the world holds it now (a ped's, 0 while there is no such ped).
 float worldValue(const World& world, WorldValue value);
+// Dead Eye drained per second while it is on: the duration cost the plug-in
+// set, or kDefaultDeadEyeDrainPerSecond while none is set.
+float deadEyeDrainPerSecond(const World& world);
 // Places the player kBesideVendor east of the vendor; false while she does
 // not exist yet (her model loads during the first frames).
 bool placePlayerBesideVendor(World& world);
