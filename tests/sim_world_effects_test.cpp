@@ -1,8 +1,9 @@
 // The simulated world honours what the plug-in sets, as the game would: a
 // hit taken costs its damage times the taken multiplier, a landed hit takes
 // the opponent's health times the dealt multiplier, the horse can be hurt
-// and healed, and a player at 0 health falls and stands up again with full
-// health. One table of events and equipped cards, each case played twice:
+// and healed, a player at 0 health falls and stands up again with full
+// health, and Dead Eye drains while on at the rate "The Unblinking Eye" sets
+// (the default without it) and ends on an empty meter. One table of events and equipped cards, each case played twice:
 // by driving the world's events between the plug-in's frames, and as a
 // scenario through the runner (what the pictures and the page use).
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace h = native_hash;
 
 constexpr int kStartFrames = 10;  // the plug-in starts and reads "Cards.dat"
 constexpr int kFramesAfter = 3;   // frames run after each step
@@ -43,6 +45,9 @@ const Step kMount = {"mount", [](sim::World& w) { sim::setMounted(w, true); }, k
 const Step kLowHealth = {"set health 5", [](sim::World& w) { sim::findPed(w, w.playerPed)->health = 5; }, 0};
 // Longer than a fallen player stays down (33 ms frames).
 const Step kWaitUp = {"wait 100", [](sim::World&) {}, 100};
+// Dead Eye on for 30 frames of 33 ms: 0.99 s of its drain.
+const Step kDeadEyeOn = {"deadeye on", [](sim::World& w) { sim::setDeadEyeActive(w, true); }, 30};
+const Step kLowDeadEye = {"set deadeye-meter 5", [](sim::World& w) { w.deadEye = 5; }, 0};
 
 struct EffectCase {
     const char* name;
@@ -71,6 +76,7 @@ float readValue(const sim::World& w, const std::string& name) {
     if (name == "deadeye") return w.deadEye;
     if (name == "horse-health") return horse->health;
     if (name == "opponent") return w.opponentHealth;
+    if (name == "deadeye-drain") return sim::deadEyeDrainPerSecond(w);
     ADD_FAILURE() << "no reading for " << name;
     return 0;
 }
@@ -89,6 +95,17 @@ const EffectCase kEffectCases[] = {
     {"a hit gives Dead Eye with its card", 16, 1, 2, {kHitPlayer}, "deadeye", 55},
     {"a fallen player has no health", 0, 0, 0, {kLowHealth, kHitPlayer}, "health", 0},
     {"a fallen player stands up with full health", 0, 0, 0, {kLowHealth, kHitPlayer, kWaitUp}, "health", 100},
+    // Dead Eye drains 20.0/s without a duration cost; "The Unblinking Eye"
+    // sets 12.0 / 10.0 / 8.0 per second: it lasts longer at each tier.
+    {"Dead Eye drains at the default without a card", 0, 0, 0, {kDeadEyeOn}, "deadeye", 50 - 20 * 0.99f},
+    {"The Unblinking Eye I drains Dead Eye at 12/s", 30, 1, 3, {kDeadEyeOn}, "deadeye", 50 - 12 * 0.99f},
+    {"The Unblinking Eye II drains Dead Eye at 10/s", 30, 2, 3, {kDeadEyeOn}, "deadeye", 50 - 10 * 0.99f},
+    {"The Unblinking Eye III drains Dead Eye at 8/s", 30, 3, 3, {kDeadEyeOn}, "deadeye", 50 - 8 * 0.99f},
+    {"The Unblinking Eye III sets the drain", 30, 3, 3, {kDeadEyeOn}, "deadeye-drain", 8},
+    {"without the card the drain is the default", 0, 0, 0, {kDeadEyeOn}, "deadeye-drain", sim::kDefaultDeadEyeDrainPerSecond},
+    // "Kick In The Butt" I gives 5 for the hit after the meter ran empty:
+    // they stay, Dead Eye being off.
+    {"an empty meter ends Dead Eye", 16, 1, 2, {kLowDeadEye, kDeadEyeOn, kHitPlayer}, "deadeye", 5},
 };
 
 class SimWorldEffectsTest : public ::testing::TestWithParam<EffectCase> {
@@ -163,6 +180,47 @@ TEST(SimWorldLogTest, AHitTakenNamesTheHealthAndTheMultiplierAndACardsChangeItsC
     for (int i = 0; i < 30; ++i) sim::logLine(world, "line " + std::to_string(i));
     EXPECT_EQ(world.log.size(), sim::kWorldLogLines);
     EXPECT_EQ(world.log[0].text, "line 29");
+}
+
+// The world reads each argument as the game's record types it: the drain
+// cost is a float, so a whole number in its place (the pattern of 12 reads as
+// about 1e-44) is 0, which clears the cost, and a float 0.0 clears it too.
+TEST(SimWorldTypesTest, TheDeadEyeDrainCostIsReadAsAFloat) {
+    struct Case {
+        const char* what;
+        void (*call)();
+        float drain;
+    };
+    const Case cases[] = {
+        {"12.0 as a float", [] { callNative(h::nativeB783F759, 0, 12.0f); }, 12.0f},
+        {"12 as a whole number", [] { callNative(h::nativeB783F759, 0, 12); }, sim::kDefaultDeadEyeDrainPerSecond},
+        {"0.0 clears it", [] { callNative(h::nativeB783F759, 0, 0.0f); }, sim::kDefaultDeadEyeDrainPerSecond},
+    };
+    for (const Case& c : cases) {
+        sim::Host host;
+        sim::World world;
+        sim::attachWorld(world, host);
+        sim::beginWorldFrame(world, 0);
+        world.deadEyeDurationCost = 10.0f;  // set before, so that every case changes it
+        c.call();
+        EXPECT_FLOAT_EQ(sim::deadEyeDrainPerSecond(world), c.drain) << c.what;
+        EXPECT_TRUE(world.errors.empty()) << c.what;
+    }
+}
+
+TEST(SimWorldLogTest, TheDrainTheCardSetsIsLoggedWithItsCause) {
+    sim::Host host;
+    sim::World world;
+    sim::attachWorld(world, host);
+    sim::beginWorldFrame(world, 0);
+    world.effectCauses[static_cast<int>(sim::WorldValue::DeadEyeDrain)] = "The Unblinking Eye";
+    nativeB783F759(12.0f);
+    ASSERT_FALSE(world.log.empty());
+    EXPECT_EQ(world.log[0].text, "The Unblinking Eye: Dead Eye drain 12.0/s");
+    nativeB783F759(12.0f);  // the same again every frame: no new line
+    EXPECT_EQ(world.logged, 1);
+    nativeB783F759(0.0f);
+    EXPECT_EQ(world.log[0].text, "The Unblinking Eye: Dead Eye drain 20.0/s");
 }
 
 }  // namespace

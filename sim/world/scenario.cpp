@@ -224,6 +224,7 @@ constexpr ValueReading kValueReadings[] = {
     {"horse-health", [](const World& w) { return worldValue(w, WorldValue::HorseHealth); }},
     {"horse-stamina", [](const World& w) { return worldValue(w, WorldValue::HorseStamina); }},
     {"opponent", [](const World& w) { return w.opponentHealth; }},
+    {"deadeye-drain", [](const World& w) { return worldValue(w, WorldValue::DeadEyeDrain); }},
 };
 
 const ValueReading* findValue(const std::string& name) {

@@ -73,7 +73,7 @@ enum class ActionKind {
     ExpectPrompt,    // expect prompt "<label>" shown|enabled|disabled|hidden
     ExpectText,      // expect text "<text>" [absent]
     ExpectSound,     // expect sound "<sound>"
-    ExpectValue,     // expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>
+    ExpectValue,     // expect value health|stamina|deadeye|horse-health|horse-stamina|opponent|deadeye-drain <number>
     ExpectLog,       // expect log "<text>": a line of the world's log holds the text
 };
 
