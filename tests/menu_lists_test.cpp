@@ -1,4 +1,5 @@
-// The list pages: buying for more than $50, equipping into the slot that
+// The list pages: the game's HUD set aside in every frame they run, buying
+// for more than $50, equipping into the slot that
 // opened the list, Select and Upgrade on the card under the frame after a
 // move, the passive tabs and their grid limits, the Select prompt withheld
 // for a card already in a passive slot, equipped marks, and the pause after
@@ -20,6 +21,53 @@ protected:
         return {left.back()->f(2), left.back()->f(3)};
     }
 };
+
+// [SECTION] The HUD set aside on every page
+
+constexpr uint32_t kMenuSceneHash = 0x1C43984E;
+constexpr uint32_t kMenuFrameHash = 0x727F2897;
+
+struct HeaderCase {
+    const char* page;
+    int slot;    // the loadout slot whose Select opens the list
+    bool tiers;  // then Card Tiers from the list's first card
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.page; }
+
+class MenuHeaderTest : public MenuListTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+// In a frame that runs only this page, the two HUD-context calls come once
+// each, in order, before the background: without them the game's HUD would
+// stay over the page.
+TEST_P(MenuHeaderTest, EveryFrameOfThePageSetsTheHudAsideBeforeItsBackground) {
+    const HeaderCase& c = GetParam();
+    writeCollection({{kMomentToRecuperate, 1}, {kIronLung, 1}}, {0, 0, 0, 0});
+    openListOfSlot(c.slot);
+    if (c.tiers) step({MenuPrompt::OpenTiers});
+    for (int n = 0; n < 2; ++n) {
+        const int frame = step();
+        ASSERT_EQ(pagesIn(frame), Pages{c.page});
+        const std::vector<const sim::Call*> scene = host.callsTo(h::native4CC5F2FC, frame);
+        const std::vector<const sim::Call*> menuFrame = host.callsTo(h::native8BC7C1F9, frame);
+        ASSERT_EQ(scene.size(), 1u);
+        ASSERT_EQ(menuFrame.size(), 1u);
+        EXPECT_EQ(scene[0]->u(0), kMenuSceneHash);
+        EXPECT_EQ(menuFrame[0]->u(0), kMenuFrameHash);
+        EXPECT_LT(scene[0], menuFrame[0]);
+        EXPECT_LT(menuFrame[0], spritesIn(frame, "credit_background").at(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MenuHeaderTest,
+                         ::testing::Values(HeaderCase{"DEAD EYE ABILITIES", 0, false},
+                                           HeaderCase{"RECOVERY ABILITIES", 1, false},
+                                           HeaderCase{"CARD TIERS", 0, true}),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) {
+                             std::string name = info.param.page;
+                             for (char& ch : name) ch = ch == ' ' ? '_' : ch;
+                             return name;
+                         });
 
 struct BuyCase {
     int money;
