@@ -3,8 +3,11 @@
 // without replacing older ones, the line every menu page shows while nothing
 // is saved, and the back-off of failed saves. The plug-in's file calls are
 // watched (and failed where a test says) through the platform layer.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <functional>
@@ -203,6 +206,26 @@ TEST_F(NotSavedTest, ACopyThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
     EXPECT_EQ(readSave(), tiersText({{kMomentToRecuperate, 2}, {kSharpshooter, 1}}));
     EXPECT_EQ(noticeIn(last), "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad");
+}
+
+// [SECTION] Copies kept aside, and no "Cards.dat"
+
+// An earlier version renamed a damaged file aside before its save existed;
+// or the player removed "Cards.dat". The copies stay as they are, and the
+// pages name the newest, by the time it was written.
+TEST_F(NotSavedTest, AStartWithoutCardsDatNamesTheNewestCopyKeptAside) {
+    const std::pair<const char*, int> copies[] = {{"Cards.dat.bad", 300}, {"Cards.dat.bad2", 100}, {"Cards.dat.bad3", 200}};
+    for (auto [name, secondsAgo] : copies) {
+        std::ofstream(name) << name;
+        const timespec times[2] = {{time(nullptr) - secondsAgo, 0}, {time(nullptr) - secondsAgo, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0);
+    }
+    start();
+    openMenu();
+    const int last = idle(5);
+    EXPECT_EQ(noticeIn(last), "Cards.dat was not found: the newest copy kept aside is Cards.dat.bad2");
+    EXPECT_EQ(readSave(), kAllZeros);
+    for (auto [name, secondsAgo] : copies) EXPECT_EQ(readFile(name), name);
 }
 
 // [SECTION] A failing save

@@ -25,12 +25,18 @@ std::string fileText(std::initializer_list<std::pair<int, int>> tiers, const Car
     return saveText(all, slots);
 }
 
-// Where a file with exactly `content` is: "Cards.dat", a kept-aside name, or "".
+// The names of the files with exactly `content`: "Cards.dat", kept-aside names.
 std::vector<std::string> namesHolding(const std::string& content) {
     std::vector<std::string> names;
-    if (PluginTest::exists("Cards.dat") && PluginTest::readFile("Cards.dat") == content) names.push_back("Cards.dat");
+    auto holds = [&content](const char* name) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return in.is_open() && bytes.str() == content;
+    };
+    if (holds(kCardsDatName)) names.push_back(kCardsDatName);
     for (const char* name : kCardsDatKeptAsideNames)
-        if (PluginTest::exists(name) && PluginTest::readFile(name) == content) names.push_back(name);
+        if (holds(name)) names.push_back(name);
     return names;
 }
 
@@ -66,7 +72,9 @@ const StopCase kStopCases[] = {
 struct StopTest : PluginTest, ::testing::WithParamInterface<StopCase> {
     // The first run: it finds the damaged file and cannot complete a save.
     void runFirstGame(Stop stop) {
-        if (stop == Stop::FolderAtTemporaryFile) ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
+        if (stop == Stop::FolderAtTemporaryFile) {
+            ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
+        }
         if (stop != Stop::GameKilled) {
             FileWatch files(gameTime);
             if (stop == Stop::DiskFull)
@@ -188,8 +196,9 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
             EXPECT_EQ(namesHolding(kOtherProgram).size(), 1u);
             // The backup was kept aside before the other program wrote over
             // it, unless it wrote first: the plug-in replaced nothing of it.
-            if (road.before == Before::AFileChangedOutside && static_cast<int>(at) > copyOfOutside)
+            if (road.before == Before::AFileChangedOutside && static_cast<int>(at) > copyOfOutside) {
                 EXPECT_EQ(namesHolding(kOutside).size(), 1u);
+            }
             EXPECT_FALSE(exists("Cards.dat.tmp"));
             host.runFrames(40);
             EXPECT_EQ(readSave(), kSaved);

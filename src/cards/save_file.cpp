@@ -334,9 +334,10 @@ static void rememberKeptAside(AutosaveState& autosave, const FileText& kept, con
 
 // Copies "Cards.dat", whole, to the first free name of
 // kCardsDatKeptAsideNames, unless one of them (kept by an earlier run) holds
-// exactly `file`, its bytes now; records the copy. None once a copy exists,
-// or nothing is left to keep.
-static SaveProblem keepSaveFileAside(AutosaveState& autosave, const FileText& file, KeptAsideReason reason) {
+// exactly `file`, its bytes as last read; records the copy, and what it
+// copied becomes `file` (another program may have written in between). None
+// once a copy exists, or nothing is left to keep.
+static SaveProblem keepSaveFileAside(AutosaveState& autosave, FileText& file, KeptAsideReason reason) {
     FileFailure copied = FileFailure::NameTaken;
     for (const char* name : kCardsDatKeptAsideNames) {
         FileText kept;
@@ -349,6 +350,8 @@ static SaveProblem keepSaveFileAside(AutosaveState& autosave, const FileText& fi
         copied = copyFileWithoutReplacing(kCardsDatName, name, kept.bytes, sizeof kept.bytes, kept.size);
         if (copied == FileFailure::None) {
             rememberKeptAside(autosave, kept, name, reason);
+            std::memcpy(file.bytes, kept.bytes, kept.size);
+            file.size = kept.size;
             return SaveProblem::None;
         }
         if (copied != FileFailure::NameTaken && copied != FileFailure::FolderInTheWay) break;
