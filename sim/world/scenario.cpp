@@ -642,6 +642,10 @@ constexpr ActionSyntax kActionSyntax[] = {
     {"save-file", "save-file \"<text>\" (written as \"Cards.dat\"; before the first frame it is what start-up finds)",
      ActionKind::SaveFile,
      parseOneText, runSaveFile},
+    {"game-folder", "game-folder as-left (the run starts from the \"Cards.dat\" and \"Cards.dat.bad\" a run before left)",
+     ActionKind::GameFolder,
+     [](const Words& args, ScenarioAction&) { return args.size() == 1 && args[0] == "as-left"; },
+     [](Run&, const ScenarioAction&) { return true; }},
     {"screenshot", "screenshot <name> (letters, digits, '-', '_')", ActionKind::Screenshot,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1 || args[0].empty()) return false;
@@ -831,8 +835,12 @@ ScenarioResult runScenario(const Scenario& scenario, const ScenarioOptions& opti
     std::error_code failed;
     if (!outDir.empty()) fs::create_directories(outDir, failed);
     fs::create_directories(gameDir, failed);
-    fs::remove(gameDir / kCardsDatName, failed);
-    fs::remove(gameDir / kCardsDatKeptAsideNames[0], failed);
+    const bool folderAsLeft = std::any_of(scenario.actions.begin(), scenario.actions.end(),
+                                          [](const ScenarioAction& a) { return a.kind == ActionKind::GameFolder; });
+    if (!folderAsLeft) {
+        fs::remove(gameDir / kCardsDatName, failed);
+        fs::remove(gameDir / kCardsDatKeptAsideNames[0], failed);
+    }
     fs::path previousDir = fs::current_path();
     fs::current_path(gameDir, failed);
     if (failed) {

@@ -62,6 +62,7 @@ enum class ActionKind {
     Wheel,           // wheel open|close
     Set,             // set <property> <value> (see kSetProperties in scenario.cpp)
     SaveFile,        // save-file "<text>": "Cards.dat" holds exactly this text from now on
+    GameFolder,      // game-folder as-left: the run starts from what the game's folder holds
     // Output.
     Screenshot,      // screenshot <name>
     // Expectations.
