@@ -4,8 +4,8 @@
 //   abilitycards-docs --check <source folder>   # exit 1 naming each doc whose table differs
 //   abilitycards-docs --write <source folder>   # writes the tables again (scripts/update-docs.sh)
 //
-// A made table stands in a Markdown file between two comments, which the
-// reader of the page does not see:
+// A made table stands in a Markdown file between two comments, each a line
+// of its own, which the reader of the page does not see:
 //
 //   <!-- made by abilitycards-docs: prices -->
 //   ...
@@ -189,6 +189,11 @@ DocResult remake(const std::string& doc, const std::string& text) {
     while (true) {
         size_t begin = text.find(kBeginMark, pos);
         if (begin == std::string::npos) break;
+        if (begin > 0 && text[begin - 1] != '\n') {  // a marker is a line of its own; this one is quoted
+            result.text += text.substr(pos, begin + 1 - pos);
+            pos = begin + 1;
+            continue;
+        }
         size_t nameStart = begin + std::strlen(kBeginMark);
         size_t nameEnd = text.find(kMarkClose, nameStart);
         if (nameEnd == std::string::npos) {
