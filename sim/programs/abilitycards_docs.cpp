@@ -43,6 +43,8 @@ constexpr const char* kDocs[] = {
 };
 constexpr const char* kRegenerate = "bash scripts/update-docs.sh";
 
+std::vector<std::string> g_tableProblems;  // what a table could not be made of
+
 // [SECTION] The tables
 
 // A table cell's text: a '|' would end the cell, a line break the row.
@@ -61,8 +63,12 @@ std::string code(const std::string& text) { return "`" + cell(text) + "`"; }
 // Every word of the scenario files, as the runner reads it.
 std::string scenarioWordsTable() {
     std::string out = "| Line | What it does |\n|---|---|\n";
-    for (const sim::ScenarioWord& word : sim::scenarioWords())
+    for (const sim::ScenarioWord& word : sim::scenarioWords()) {
+        if (!word.what)
+            g_tableProblems.push_back(std::string("the scenario word \"") + word.word +
+                                      "\" does not say what it does (its row in sim/world/scenario.cpp)");
         out += "| " + code(word.usage) + " | " + cell(word.what ? word.what : "") + " |\n";
+    }
     return out;
 }
 
@@ -263,6 +269,7 @@ int main(int argc, char** argv) {
         if (!out.flush()) problems.push_back(std::string(doc) + ": cannot be written");
         else written.push_back(std::string(doc) + " (" + tables + ")");
     }
+    problems.insert(problems.end(), g_tableProblems.begin(), g_tableProblems.end());
     for (const MadeTable& table : kTables) {
         bool placed = false;
         for (const std::string& name : found) placed = placed || name == table.name;
