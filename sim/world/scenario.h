@@ -103,6 +103,17 @@ bool parseScenario(const std::string& text, const std::string& path, Scenario& s
 // Reads and parses a scenario file.
 bool loadScenarioFile(const std::string& path, Scenario& scenario, std::vector<std::string>& errors);
 
+// A word a line can start with, as the parser reads it: for the scenario
+// files' guide (scenarios/README.md is made from these).
+struct ScenarioWord {
+    const char* word;   // the line's first word, after "expect" for an expectation
+    const char* usage;  // the line's form, as a bad line is told
+    const char* what;   // what the line does
+    bool expectation;   // a word after "expect"
+};
+// Every word in the parser's order: the actions, then the expectations.
+std::vector<ScenarioWord> scenarioWords();
+
 // [SECTION] Running
 
 // Writes the picture of the world's last frame to a PNG file; false with a
