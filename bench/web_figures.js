@@ -1,4 +1,4 @@
-// The web page's figures, for the README: its size (the one file, and
+// The web page's figures, for docs/figures.md: its size (the one file, and
 // gzipped), the time from opening it to its first painted frame, and what a
 // frame costs in the page over the demo road, against the 16.7 ms of a 60 fps
 // frame: all the work of its animation frame callback (the plug-in and the

@@ -8,7 +8,7 @@
 #
 #   bash scripts/demo.sh                 # pictures and walkthrough.gif in out/demo/
 #   bash scripts/demo.sh my-folder       # the same in my-folder/
-#   bash scripts/demo.sh --update-docs   # also refresh docs/images/ (the README's pictures and walkthrough)
+#   bash scripts/demo.sh --update-docs   # also refresh docs/images/ (the walkthrough of the README and the pictures of docs/developing.md)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

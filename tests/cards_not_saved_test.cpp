@@ -3,14 +3,18 @@
 // without replacing older ones, the line every menu page shows while nothing
 // is saved, and the back-off of failed saves. The plug-in's file calls are
 // watched (and failed where a test says) through the platform layer.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "file_watch.h"
 #include "host/platform.h"
 #include "menu/menu.h"
 #include "menu_fixture.h"
@@ -37,47 +41,6 @@ std::string tiersText(std::initializer_list<std::pair<int, int>> tiers) {
 
 // What an earlier run kept as the n-th name.
 std::string olderKeptAside(int n) { return "kept by an earlier run, " + std::to_string(n + 1); }
-
-// One call of a file function of the platform layer.
-struct FileCall {
-    std::string function;
-    std::string path;
-    int32_t gameTime;
-};
-
-// Sees the plug-in's file calls through the platform layer for as long as it
-// lives; `fault` answers an errno to fail a call with (0 lets it through).
-class FileWatch {
-public:
-    std::vector<FileCall> calls;
-    std::function<int(const std::string& function, const std::string& path)> fault;
-
-    explicit FileWatch(const int32_t& gameTime) : gameTime_(gameTime) { g_fileCallWatch = {&FileWatch::watch, this}; }
-    ~FileWatch() { g_fileCallWatch = {}; }
-
-    // Game times of the calls of `function`.
-    std::vector<int32_t> timesOf(const char* function) const {
-        std::vector<int32_t> times;
-        for (const FileCall& call : calls)
-            if (call.function == function) times.push_back(call.gameTime);
-        return times;
-    }
-
-    // The calls that could change a file on disk.
-    int writes() const {
-        int count = 0;
-        for (const FileCall& call : calls) count += call.function != "readFileStart" && call.function != "fileIsMissing";
-        return count;
-    }
-
-private:
-    static int watch(void* context, const char* function, const char* path) {
-        FileWatch& files = *static_cast<FileWatch*>(context);
-        files.calls.push_back({function, path, files.gameTime_});
-        return files.fault ? files.fault(function, path) : 0;
-    }
-    const int32_t& gameTime_;
-};
 
 // The save notice drawn in a frame, "" when none; every such line is in the
 // pages' body face.
@@ -221,13 +184,12 @@ TEST_F(CardsStartTest, AFileThatCouldNotBeReadSurvivesTwoStartsUntouched) {
 
 // [SECTION] Damaged files kept aside
 
-// The folder cannot be searched: the rename fails and so does the look-up
-// that would tell whether the file is still there.
-TEST_F(NotSavedTest, ALookUpThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
+// The folder refuses new files: the copy cannot be made.
+TEST_F(NotSavedTest, ACopyThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
     writeSave(kDamaged);
     bool folderRefused = true;
     files.fault = [&](const std::string& function, const std::string&) {
-        return folderRefused && (function == "renameWithoutReplacing" || function == "fileIsMissing") ? EACCES : 0;
+        return folderRefused && function == "copyFileWithoutReplacing" ? EACCES : 0;
     };
     start();
     g_cardTier[kSharpshooter] = 1;  // bought in this run
@@ -244,6 +206,26 @@ TEST_F(NotSavedTest, ALookUpThatFailsDoesNotLetASaveReplaceTheDamagedFile) {
     EXPECT_EQ(readFile("Cards.dat.bad"), kDamaged);
     EXPECT_EQ(readSave(), tiersText({{kMomentToRecuperate, 2}, {kSharpshooter, 1}}));
     EXPECT_EQ(noticeIn(last), "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad");
+}
+
+// [SECTION] Copies kept aside, and no "Cards.dat"
+
+// An earlier version renamed a damaged file aside before its save existed;
+// or the player removed "Cards.dat". The copies stay as they are, and the
+// pages name the newest, by the time it was written.
+TEST_F(NotSavedTest, AStartWithoutCardsDatNamesTheNewestCopyKeptAside) {
+    const std::pair<const char*, int> copies[] = {{"Cards.dat.bad", 300}, {"Cards.dat.bad2", 100}, {"Cards.dat.bad3", 200}};
+    for (auto [name, secondsAgo] : copies) {
+        std::ofstream(name) << name;
+        const timespec times[2] = {{time(nullptr) - secondsAgo, 0}, {time(nullptr) - secondsAgo, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0);
+    }
+    start();
+    openMenu();
+    const int last = idle(5);
+    EXPECT_EQ(noticeIn(last), "Cards.dat was not found: the newest copy kept aside is Cards.dat.bad2");
+    EXPECT_EQ(readSave(), kAllZeros);
+    for (auto [name, secondsAgo] : copies) EXPECT_EQ(readFile(name), name);
 }
 
 // [SECTION] A failing save
@@ -333,13 +315,13 @@ TEST_F(NotSavedTest, FailedSavesBackOffAndAChangeTriesAtOnce) {
                                      {kKickInTheButt, 1}}));
 }
 
-// The damaged file is held by another program: renaming it fails until the
+// The damaged file is held by another program: copying it fails until the
 // program lets go, and no save replaces it meanwhile.
 TEST_F(NotSavedTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
     writeSave(kDamaged);
     bool held = true;
     files.fault = [&](const std::string& function, const std::string& path) {
-        return held && function == "renameWithoutReplacing" && path == "Cards.dat" ? EBUSY : 0;
+        return held && function == "copyFileWithoutReplacing" && path == "Cards.dat" ? EBUSY : 0;
     };
     host.runFrames(1);
     g_cardTier[kSharpshooter] = 1;  // bought in this run
@@ -376,11 +358,11 @@ const ReasonCase kReasonCases[] = {
      "Cards.dat: cards are not being saved (the game folder cannot be written)"},
     {"TheTemporaryFileHeld", "writeFileDurably", ETXTBSY,
      "Cards.dat: cards are not being saved (another program has the file open)"},
-    {"TheFileHeldAtTheReplace", "replaceFile", EBUSY,
+    {"TheFileHeldAtTheReplace", "replaceFileIfUnchanged", EBUSY,
      "Cards.dat: cards are not being saved (another program has the file open)"},
     {"TheFileHeldAtTheComparison", "readFileStart", EBUSY,
      "Cards.dat: cards are not being saved (another program has the file open)"},
-    {"ADeviceErrorAtTheReplace", "replaceFile", EIO,
+    {"ADeviceErrorAtTheReplace", "replaceFileIfUnchanged", EIO,
      "Cards.dat: cards are not being saved (the system refused to write it)"},
     {"ADeviceErrorAtTheComparison", "readFileStart", EIO,
      "Cards.dat: cards are not being saved (the file could not be read)"},
@@ -432,7 +414,7 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
     idle(40);
     Hold hold;
     files.fault = [&](const std::string& function, const std::string&) {
-        if (function != "replaceFile" || hold.holdMs == 0) return 0;
+        if (function != "replaceFileIfUnchanged" || hold.holdMs == 0) return 0;
         if (hold.firstRefusal < 0) hold.firstRefusal = gameTime;
         return gameTime < hold.firstRefusal + hold.holdMs ? EBUSY : 0;
     };
@@ -443,7 +425,7 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
     for (int frame = 0; frame < 45; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
     ASSERT_GE(hold.firstRefusal, 0);
     EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
-    EXPECT_LE(files.timesOf("replaceFile").back() - hold.firstRefusal, 300 + frameStepMs);
+    EXPECT_LE(files.timesOf("replaceFileIfUnchanged").back() - hold.firstRefusal, 300 + frameStepMs);
 
     // 1.5 s: the line shows once the plug-in waited a second, and goes with
     // the save after the back-off's first wait.
@@ -514,7 +496,7 @@ TEST_F(NotSavedTest, ASessionOfPurchasesUpgradesAndEquipsKeepsNothingAside) {
     }
     EXPECT_EQ(readSave(), collectionText());
     for (const char* name : kKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
-    EXPECT_GE(files.timesOf("replaceFile").size(), 99u);
+    EXPECT_GE(files.timesOf("replaceFileIfUnchanged").size(), 99u);
 }
 
 // [SECTION] A file read again
@@ -535,23 +517,26 @@ const std::string kFileReadLater =
 struct ReadAgainCase {
     const char* name;
     std::initializer_list<std::pair<int, int>> bought;  // tiers set in this run before the file is read
-    bool equipped;           // whether the run put card 9 in passive slot 2 meanwhile
+    std::initializer_list<std::pair<int, int>> slotsSet;  // (slot, card) the player chose meanwhile, in order
     std::string savedAfter;  // "Cards.dat" at the end
 };
 void PrintTo(const ReadAgainCase& c, std::ostream* out) { *out << c.name; }
 
 const ReadAgainCase kReadAgainCases[] = {
-    {"NothingBought", {}, false,
+    {"NothingBought", {}, {},
      fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kPeakCondition, 1}},
               {kPaintItBlack, kPeakCondition, 0, 0})},
     // Each card at the higher of its two tiers; the file's loadout.
-    {"BoughtMeanwhile", {{kPaintItBlack, 1}, {kSharpshooter, 2}}, false,
+    {"BoughtMeanwhile", {{kPaintItBlack, 1}, {kSharpshooter, 2}}, {},
      fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kSharpshooter, 2}, {kPeakCondition, 1}},
               {kPaintItBlack, kPeakCondition, 0, 0})},
     // The loadout as the player set it in this run.
-    {"BoughtAndEquippedMeanwhile", {{kSharpshooter, 2}}, true,
+    {"BoughtAndEquippedMeanwhile", {{kSharpshooter, 2}}, {{2, kSharpshooter}},
      fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kSharpshooter, 2}, {kPeakCondition, 1}},
               {0, 0, kSharpshooter, 0})},
+    // Emptied again, it is still the player's loadout: empty.
+    {"EquippedAndEmptiedMeanwhile", {{kSharpshooter, 2}}, {{2, kSharpshooter}, {2, 0}},
+     fileText({{kPaintItBlack, 3}, {kQuiteAnInspiration, 1}, {kSharpshooter, 2}, {kPeakCondition, 1}}, {0, 0, 0, 0})},
 };
 
 struct ReadAgainTest : NotSavedTest, ::testing::WithParamInterface<ReadAgainCase> {};
@@ -561,7 +546,7 @@ TEST_P(ReadAgainTest, AFileReadableLaterJoinsTheRun) {
     putFolderAt("Cards.dat");
     start();
     for (auto [card, tier] : c.bought) g_cardTier[card] = tier;
-    if (c.equipped) g_loadout[2] = kSharpshooter;
+    for (auto [slot, card] : c.slotsSet) setLoadoutSlot(slot, card);
     idle(40);
     EXPECT_EQ(files.writes(), 0);
     removeFolderAt("Cards.dat");
@@ -581,17 +566,22 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReadAgainTest, ::testing::ValuesIn(kReadAgainCase
 
 // [SECTION] The run's folder
 
+// The game starts in its folder "game"; later the process changes its
+// current directory. (The fixture fixed the folder above "game" before.)
 TEST_F(NotSavedTest, APurchaseAfterTheCurrentDirectoryChangedReachesTheStartFolder) {
-    writeSave(tiersText({{kKickInTheButt, 1}}));
+    ASSERT_EQ(mkdir("game", 0755), 0);
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    std::ofstream("game/Cards.dat") << tiersText({{kKickInTheButt, 1}});
+    ASSERT_EQ(chdir("game"), 0);
     start();
     idle(40);
-    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
-    ASSERT_EQ(chdir("elsewhere"), 0);
+    ASSERT_EQ(chdir("../elsewhere"), 0);
     g_cardTier[kFocusFire] = 1;
     idle(40);
     ASSERT_EQ(chdir(dir().c_str()), 0);
-    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+    EXPECT_EQ(readFile("game/Cards.dat"), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
     EXPECT_EQ(std::system("test -z \"$(ls -A elsewhere)\""), 0) << "something was written in the other folder";
+    EXPECT_FALSE(exists("Cards.dat")) << "something was written in the folder fixed before the start";
 }
 
 }  // namespace

@@ -376,7 +376,7 @@ TEST_F(CardsTest, AFailedSaveIsRetriedTwoSecondsLater) {
 
 // The replace is refused (another program holds "Cards.dat").
 int refuseReplace(void*, const char* function, const char*) {
-    return std::string(function) == "replaceFile" ? EBUSY : 0;
+    return std::string(function) == "replaceFileIfUnchanged" ? EBUSY : 0;
 }
 
 TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {

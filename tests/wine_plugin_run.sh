@@ -33,8 +33,14 @@
 #      say that another program has it open, and once it is let go the
 #      purchase is saved and the line goes
 #      (tests/wine/held_save_after_purchase.scenario). No run keeps a copy aside.
-#   6. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
-#   7. Windows reads VERSION and the file's name from the plug-in's version
+#   6. Game folders named outside the system's ANSI code page ("Игры",
+#      "ゲーム", "Łódź"), one inside it ("café"), and a game folder whose
+#      path is as long as Wine allows, so that the save's file paths are
+#      longer than 260 characters: the same round trip writes the
+#      same "Cards.dat" there, and a second start loads it
+#      (tests/wine/roundtrip_again.scenario).
+#   7. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
+#   8. Windows reads VERSION and the file's name from the plug-in's version
 #      resource (AbilityCardsVersionCheck).
 set -euo pipefail
 
@@ -147,7 +153,33 @@ for held in "held_save_from_start --hold-save 0 15" "held_briefly_after_purchase
   fi
 done
 
-# [6] A plug-in that breaks a rule fails the run with the breach named.
+# [6] Game folders named in any script, and one with a long path: the
+# round trip, then a second start that loads what the first saved.
+echo "== game folders named in any script, and a long path"
+# Wine starts no program in a current directory of 260 characters or more
+# ("could not open working directory"), as Windows without long paths
+# enabled: the longest game folder it allows is 248 characters here ("Z:"
+# before it, as Windows sees it), and the save's file names take its paths
+# past 260.
+long="$work/long"
+while [ $((${#long} + 24)) -le 248 ]; do long="$long/a-folder-in-a-long-path"; done
+long="$long/$(printf '%*s' $((248 - ${#long} - 1)) '' | tr ' ' x)"
+for game in "$work/Игры" "$work/ゲーム" "$work/Łódź" "$work/café" "$long"; do
+  name=$(basename "$game")
+  [ "$game" = "$long" ] && name="a folder of $((${#game} + 2)) characters"
+  make_game "$game" AbilityCards.asi
+  cp "$scenario" "$here/tests/wine/roundtrip_again.scenario" "$game/"
+  if ! run "$game" AbilityCards.asi roundtrip.scenario; then fail "the round trip in $name"; fi
+  if ! cmp -s "$expected_save" "$game/Cards.dat"; then
+    fail "in $name, Cards.dat is '$(head -c 300 "$game/Cards.dat" 2>/dev/null)', expected '$(cat "$expected_save")'"
+  fi
+  if ! run "$game" AbilityCards.asi roundtrip_again.scenario; then fail "the second start in $name"; fi
+  if [ -n "$(find "$game" -maxdepth 1 -name 'Cards.dat.*' -print -quit)" ]; then
+    fail "in $name the runs left $(cd "$game" && echo Cards.dat.*)"
+  fi
+done
+
+# [7] A plug-in that breaks a rule fails the run with the breach named.
 echo "== MisbehavingPlugin.asi under Wine"
 make_game "$work/misbehaving" MisbehavingPlugin.asi
 printf 'wait 5\n' >"$work/misbehaving/frames.scenario"
@@ -166,7 +198,7 @@ expect_breach native-in-dllmain "nativeInit(0x4F67E8ECA7D3F667) called from DllM
 expect_breach native-off-fiber "nativeInit(0x4F67E8ECA7D3F667) called from another thread"
 expect_breach keep-registered "unloading the plug-in unregistered 0 times, expected 1"
 
-# [7] The version resource, read with version.dll as Windows' file
+# [8] The version resource, read with version.dll as Windows' file
 # properties read it.
 echo "== the version resource of AbilityCards.asi"
 mkdir -p "$work/version"

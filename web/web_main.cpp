@@ -31,8 +31,7 @@
 //
 // Index:
 //   [SECTION] Constants
-//   [SECTION] The world's events
-//   [SECTION] The page's legend
+//   [SECTION] The page's legend and the world's events
 //   [SECTION] Globals
 //   [SECTION] The money, stored with the collection
 //   [SECTION] The values read every frame
@@ -53,6 +52,7 @@
 #include "host.h"
 #include "host/platform.h"
 #include "host/platform_browser.h"
+#include "page_controls.h"
 #include "scene.h"
 #include "ui/tier_marks.h"
 #include "world.h"
@@ -70,73 +70,16 @@ constexpr float kFacingVendorDegrees = 90.0f;  // heading of a player east of th
 constexpr int kMinSceneSide = 16;              // pixels; the canvas is never painted smaller
 constexpr int kMaxSceneSide = 8192;
 
-// [SECTION] The world's events
-// What the panel's buttons (and their keys) make happen in the world between
-// two frames, for the plug-in's effect pass to react to. Toggles flip a state
-// the world keeps; a hit or a shot lasts as the world says (a hit stays on
-// the damage record until the plug-in clears it, a shot is one frame).
+// [SECTION] The page's legend and the world's events
+// The uses the legend gives the prompt bar's controls, the weapon wheel's key
+// and use, and the events of the panel's buttons (page_controls.h).
 
-struct WorldEvent {
-    const char* name;   // window.abilityCards.event(name)
-    const char* label;  // the button's label
-    const char* domKey; // KeyboardEvent.key of its key (lower case)
-    void (*apply)(sim::World& world);
-};
-
-constexpr WorldEvent kWorldEvents[] = {
-    {"hit", "Take a hit", "h", [](sim::World& w) { sim::hitPlayer(w, sim::kDefaultHitDamage); }},
-    {"shoot", "Land a hit", "j", [](sim::World& w) { sim::landHit(w, sim::kDefaultLandedDamage); }},
-    {"horsehit", "Horse is hit", "k", [](sim::World& w) { sim::hitHorse(w, sim::kDefaultHorseHitDamage); }},
-    {"mount", "Mount", "m", [](sim::World& w) { sim::setMounted(w, !w.mounted); }},
-    {"deadeye", "Dead Eye", "v", [](sim::World& w) { sim::setDeadEyeActive(w, !w.deadEyeActive); }},
-    {"cover", "Cover", "c", [](sim::World& w) { sim::setInCover(w, !w.inCover); }},
-    {"sprint", "Sprint", "x", [](sim::World& w) { sim::setSprinting(w, !w.sprinting); }},
-};
-
-// [SECTION] The page's legend
-// What each control of the prompt bar does in the page, one line per use in
-// the legend's order (controls with the same use share a line). The controls'
-// keys and glyphs are the prompt bar's table (controls.h); every control
-// there has exactly one use here.
-
-struct ControlUse {
-    const char* control;  // a name of kControlKeys
-    const char* use;
-};
-
-constexpr ControlUse kControlUses[] = {
-    {"INPUT_SHOP_SELL", "Ability Cards (Madam Nazar)"},
-    {"INPUT_FRONTEND_UP", "Move the selection"},
-    {"INPUT_FRONTEND_DOWN", "Move the selection"},
-    {"INPUT_FRONTEND_LEFT", "Move the selection"},
-    {"INPUT_FRONTEND_RIGHT", "Move the selection"},
-    {"INPUT_FRONTEND_ACCEPT", "Select, buy, upgrade"},
-    {"INPUT_FRONTEND_CANCEL", "Back"},
-    {"INPUT_JUMP", "Card tiers"},
-    {"INPUT_SHOP_BUY", "Remove the card"},
-    {"INPUT_GAME_MENU_TAB_LEFT", "Previous tab"},
-    {"INPUT_GAME_MENU_TAB_RIGHT", "Next tab"},
-};
-
-constexpr bool sameText(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
-constexpr bool everyControlHasOneUse() {
-    if (std::size(kControlUses) != std::size(sim::kControlKeys)) return false;
-    for (const sim::ControlKey& key : sim::kControlKeys) {
-        int uses = 0;
-        for (const ControlUse& use : kControlUses) uses += sameText(key.control, use.control) ? 1 : 0;
-        if (uses != 1) return false;
-    }
-    return true;
-}
-static_assert(everyControlHasOneUse(), "each control of the prompt bar has one use in the legend");
-
-// The weapon wheel: held open while its key or button is down; not a prompt-bar control.
+using sim::ControlUse;
+using sim::kControlUses;
+using sim::kWheelUse;
+using sim::kWorldEvents;
+using sim::WorldEvent;
 constexpr const sim::ControlKey& kWheelKey = sim::kWheelControl;
-constexpr const char* kWheelUse = "Weapon wheel, while held";
 
 // [SECTION] What the log names as the cause of a change
 // The categories of the cards whose blocks change each of the world's

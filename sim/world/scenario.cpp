@@ -153,6 +153,7 @@ struct ActionSyntax {
     ActionKind kind;
     ParseFn parse;
     RunFn run;
+    const char* what = nullptr;  // what the line does, for the scenario files' guide
 };
 
 // Properties of "set": what the value is and how it changes the world.
@@ -552,31 +553,36 @@ bool expectSound(Run& run, const ScenarioAction& a) {
 // [SECTION] Actions: their words, how each is read and how it runs
 
 constexpr ActionSyntax kActionSyntax[] = {
-    {"timestep", "timestep <milliseconds per frame>", ActionKind::TimeStep, parseOneCount, runTimeStep},
+    {"timestep", "timestep <milliseconds per frame>", ActionKind::TimeStep, parseOneCount, runTimeStep,
+     "game milliseconds per frame (33 unless changed)"},
     {"load-delay", "load-delay models|dictionaries <frames>", ActionKind::LoadDelay,
      [](const Words& args, ScenarioAction& a) {
          a.subject = args.empty() ? "" : args[0];
          return args.size() == 2 && (a.subject == "models" || a.subject == "dictionaries") &&
                 parseCount(args[1], a.value);
-     }, runLoadDelay},
+     }, runLoadDelay, "frames from a first request until the asset is loaded"},
     {"wait", "wait <frames>, or wait <milliseconds> ms", ActionKind::Wait,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 2 && args[1] == "ms";
          return (args.size() == 1 || a.flag) && parseCount(args[0], a.value);
-     }, runWait},
+     }, runWait, "runs frames without input"},
     {"press", "press <control>... (a control name such as INPUT_JUMP, or left, right, up, down)", ActionKind::Press,
      [](const Words& args, ScenarioAction& a) {
          for (const std::string& word : args) a.texts.push_back(controlName(word));
          return !args.empty();
-     }, runPress},
+     }, runPress,
+     "presses controls for one frame (`left`, `right`, `up`, `down` are the front-end arrows); an enabled "
+     "prompt on that control completes, shown or not"},
     {"complete", "complete \"<prompt label>\"...", ActionKind::Complete,
      [](const Words& args, ScenarioAction& a) {
          a.texts = args;
          return !args.empty();
-     }, runComplete},
-    {"shoot", "shoot", ActionKind::Shoot, parseNone, runShoot},
+     }, runComplete,
+     "completes the prompt with that label in the next frame, if it is enabled and shown then"},
+    {"shoot", "shoot", ActionKind::Shoot, parseNone, runShoot, "the player shoots in the next frame"},
     {"money", "money <cents>, or money $<dollars>", ActionKind::Money,
-     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }, runMoney},
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }, runMoney,
+     "the player's money, in cents or dollars"},
     {"place", "place player <x> <y> <z>, or place player at vendor|camp", ActionKind::PlacePlayer,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() == 3 && args[0] == "player" && args[1] == "at" && (args[2] == "vendor" || args[2] == "camp")) {
@@ -585,25 +591,27 @@ constexpr ActionSyntax kActionSyntax[] = {
          }
          return args.size() == 4 && args[0] == "player" && parseFloat(args[1], a.x) && parseFloat(args[2], a.y) &&
                 parseFloat(args[3], a.z);
-     }, runPlacePlayer},
+     }, runPlacePlayer, "where the player stands"},
     {"move", "move player <dx> <dy> <dz>", ActionKind::MovePlayer,
      [](const Words& args, ScenarioAction& a) {
          return args.size() == 4 && args[0] == "player" && parseFloat(args[1], a.x) && parseFloat(args[2], a.y) &&
                 parseFloat(args[3], a.z);
-     }, runMovePlayer},
+     }, runMovePlayer, "moves the player by that much"},
     {"target", "target vendor|nothing", ActionKind::Target,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 1 && args[0] == "vendor";
          return args.size() == 1 && (a.flag || args[0] == "nothing");
-     }, runTarget},
+     }, runTarget, "what the player aims at"},
     {"deadeye", "deadeye on|off", ActionKind::DeadEye,
-     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }, runDeadEye},
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseOnOff(args[0], a.flag); }, runDeadEye,
+     "Dead Eye active"},
     {"land-hit", "land-hit [<damage>] (a hit on the opponent: the damage times the dealt multiplier)",
      ActionKind::LandHit,
      [](const Words& args, ScenarioAction& a) {
          a.value = kDefaultLandedDamage;
          return args.empty() || (args.size() == 1 && parseCount(args[0], a.value));
-     }, runLandHit},
+     }, runLandHit,
+     "the player lands a hit on the opponent (its health drops by the damage times the dealt multiplier)"},
     {"hit", "hit player|horse [<damage>] (a hit on the player costs the damage times the taken multiplier)",
      ActionKind::Hit,
      [](const Words& args, ScenarioAction& a) {
@@ -611,18 +619,19 @@ constexpr ActionSyntax kActionSyntax[] = {
          a.value = a.subject == "horse" ? kDefaultHorseHitDamage : kDefaultHitDamage;
          return (args.size() == 1 || args.size() == 2) && (a.subject == "player" || a.subject == "horse") &&
                 (args.size() == 1 || parseCount(args[1], a.value));
-     }, runHit},
+     }, runHit,
+     "a hit on the player (damage taken, on the record until the plug-in clears it) or on the horse"},
     {"mount", "mount", ActionKind::Mount,
      [](const Words& args, ScenarioAction& a) {
          a.flag = true;
          return args.empty();
-     }, runMount},
-    {"dismount", "dismount", ActionKind::Mount, parseNone, runMount},
+     }, runMount, "on the horse"},
+    {"dismount", "dismount", ActionKind::Mount, parseNone, runMount, "off the horse"},
     {"wheel", "wheel open|close", ActionKind::Wheel,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 1 && args[0] == "open";
          return args.size() == 1 && (a.flag || args[0] == "close");
-     }, runWheel},
+     }, runWheel, "the weapon wheel held open, or let go"},
     {"set",
      "set <property> <value>; properties: health, stamina, deadeye-meter (numbers), group (a count), cover, "
      "sprinting, running, ped-condition, player-condition, ped-test (on|off), weapon-hand, weapon-slot0, "
@@ -639,10 +648,17 @@ constexpr ActionSyntax kActionSyntax[] = {
              case PropertyValue::Name: a.texts = {args[1]}; return true;
          }
          return false;
-     }, runSet},
+     }, runSet, "other state of the player"},
     {"save-file", "save-file \"<text>\" (written as \"Cards.dat\"; before the first frame it is what start-up finds)",
      ActionKind::SaveFile,
-     parseOneText, runSaveFile},
+     parseOneText, runSaveFile,
+     "writes \"Cards.dat\" with exactly that text: before the first frame, the file start-up finds; later, a "
+     "change made from outside the game"},
+    {"game-folder", "game-folder as-left", ActionKind::GameFolder,
+     [](const Words& args, ScenarioAction&) { return args.size() == 1 && args[0] == "as-left"; },
+     [](Run&, const ScenarioAction&) { return true; },
+     "the run starts from the \"Cards.dat\" and \"Cards.dat.bad\" that a run before left in the game's folder "
+     "(else it starts without them)"},
     {"screenshot", "screenshot <name> (letters, digits, '-', '_')", ActionKind::Screenshot,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1 || args[0].empty()) return false;
@@ -650,13 +666,14 @@ constexpr ActionSyntax kActionSyntax[] = {
              if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') return false;
          a.subject = args[0];
          return true;
-     }, takeScreenshot},
+     }, takeScreenshot, "the last frame as `<out>/<name>.png` (and as text with `--frame-text`)"},
 };
 
 // The expectations, after the word "expect".
 constexpr ActionSyntax kExpectSyntax[] = {
     {"money", "expect money <cents>, or expect money $<dollars>", ActionKind::ExpectMoney,
-     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }, expectMoney},
+     [](const Words& args, ScenarioAction& a) { return args.size() == 1 && parseMoney(args[0], a.value); }, expectMoney,
+     "the player's money"},
     {"saved", "expect saved tier <card 0..39> <tier>, or expect saved slot <slot 0..3> <card>",
      ActionKind::ExpectSaved,
      [](const Words& args, ScenarioAction& a) {
@@ -664,47 +681,48 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.subject = args[0];
          return (a.subject == "tier" && a.value < kCatalogueSize) ||
                 (a.subject == "slot" && a.value < kLoadoutSlots);
-     }, expectSaved},
+     }, expectSaved, "a value in \"Cards.dat\""},
     {"kept-aside", "expect kept-aside \"<text>\", or expect kept-aside none", ActionKind::ExpectKeptAside,
      [](const Words& args, ScenarioAction& a) {
          a.flag = args.size() == 1 && args[0] != "none";  // a file is expected
          a.texts = args;
          return args.size() == 1;
-     }, expectKeptAside},
+     }, expectKeptAside, "\"Cards.dat.bad\" holds exactly that text, or does not exist"},
     {"multiplier", "expect multiplier dealt|taken <value>", ActionKind::ExpectMultiplier,
      [](const Words& args, ScenarioAction& a) {
          a.subject = args.empty() ? "" : args[0];
          return args.size() == 2 && (a.subject == "dealt" || a.subject == "taken") && parseFloat(args[1], a.x);
-     }, expectMultiplier},
+     }, expectMultiplier, "the multiplier the plug-in applied last"},
     {"page", "expect page \"<title>\", or expect page none", ActionKind::ExpectPage,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 1) return false;
          a.subject = args[0] == "none" ? "" : args[0];
          return true;
-     }, expectPage},
+     }, expectPage, "the menu page drawn last in the frame"},
     {"prompt", "expect prompt \"<label>\" shown|enabled|disabled|hidden", ActionKind::ExpectPrompt,
      [](const Words& args, ScenarioAction& a) {
          if (args.size() != 2) return false;
          a.texts = {args[0]};
          a.subject = args[1];
          return a.subject == "shown" || a.subject == "enabled" || a.subject == "disabled" || a.subject == "hidden";
-     }, expectPrompt},
+     }, expectPrompt,
+     "a prompt's state: `shown`, `enabled`, `disabled` (shown but not enabled) or `hidden`"},
     {"text", "expect text \"<text drawn in the last frame>\", or expect text \"<text>\" absent", ActionKind::ExpectText,
      [](const Words& args, ScenarioAction& a) {
          a.texts = {args.empty() ? "" : args[0]};
          a.flag = args.size() == 2;  // the text must not be drawn
          return args.size() == 1 || (args.size() == 2 && args[1] == "absent");
-     }, expectText},
+     }, expectText, "a text drawn in the frame (without its markup), or not drawn"},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
-     parseOneText, expectSound},
+     parseOneText, expectSound, "a sound played in the frame"},
     {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>",
      ActionKind::ExpectValue,
      [](const Words& args, ScenarioAction& a) {
          a.subject = args.empty() ? "" : args[0];
          return args.size() == 2 && findValue(a.subject) && parseFloat(args[1], a.x);
-     }, expectValue},
+     }, expectValue, "one of the world's values as the last frame left it"},
     {"log", "expect log \"<text that a line of the log holds>\"", ActionKind::ExpectLog,
-     parseOneText, expectLog},
+     parseOneText, expectLog, "a line of the world's log (what just happened) holds that text"},
 };
 
 // The table row of an action.
@@ -751,6 +769,13 @@ std::string parseLine(const Words& words, ScenarioAction& action) {
 }
 
 }  // namespace
+
+std::vector<ScenarioWord> scenarioWords() {
+    std::vector<ScenarioWord> words;
+    for (const ActionSyntax& row : kActionSyntax) words.push_back({row.word, row.usage, row.what, false});
+    for (const ActionSyntax& row : kExpectSyntax) words.push_back({row.word, row.usage, row.what, true});
+    return words;
+}
 
 bool parseScenario(const std::string& text, const std::string& path, Scenario& scenario,
                    std::vector<std::string>& errors) {
@@ -832,8 +857,12 @@ ScenarioResult runScenario(const Scenario& scenario, const ScenarioOptions& opti
     std::error_code failed;
     if (!outDir.empty()) fs::create_directories(outDir, failed);
     fs::create_directories(gameDir, failed);
-    fs::remove(gameDir / kCardsDatName, failed);
-    fs::remove(gameDir / kCardsDatKeptAsideNames[0], failed);
+    const bool folderAsLeft = std::any_of(scenario.actions.begin(), scenario.actions.end(),
+                                          [](const ScenarioAction& a) { return a.kind == ActionKind::GameFolder; });
+    if (!folderAsLeft) {
+        fs::remove(gameDir / kCardsDatName, failed);
+        fs::remove(gameDir / kCardsDatKeptAsideNames[0], failed);
+    }
     fs::path previousDir = fs::current_path();
     fs::current_path(gameDir, failed);
     if (failed) {

@@ -62,6 +62,7 @@ enum class ActionKind {
     Wheel,           // wheel open|close
     Set,             // set <property> <value> (see kSetProperties in scenario.cpp)
     SaveFile,        // save-file "<text>": "Cards.dat" holds exactly this text from now on
+    GameFolder,      // game-folder as-left: the run starts from what the game's folder holds
     // Output.
     Screenshot,      // screenshot <name>
     // Expectations.
@@ -101,6 +102,17 @@ bool parseScenario(const std::string& text, const std::string& path, Scenario& s
                    std::vector<std::string>& errors);
 // Reads and parses a scenario file.
 bool loadScenarioFile(const std::string& path, Scenario& scenario, std::vector<std::string>& errors);
+
+// A word a line can start with, as the parser reads it: for the scenario
+// files' guide (scenarios/README.md is made from these).
+struct ScenarioWord {
+    const char* word;   // the line's first word, after "expect" for an expectation
+    const char* usage;  // the line's form, as a bad line is told
+    const char* what;   // what the line does
+    bool expectation;   // a word after "expect"
+};
+// Every word in the parser's order: the actions, then the expectations.
+std::vector<ScenarioWord> scenarioWords();
 
 // [SECTION] Running
 

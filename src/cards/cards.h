@@ -117,7 +117,14 @@ inline bool isLoadoutSlot(int32_t slot) { return slot >= 0 && slot < kLoadoutSlo
 // True when card `id` is in any loadout slot.
 bool isCardEquipped(CardId id);
 
-// Clears both arrays (as at program start).
+// Whether the player equipped or removed a card in this run.
+extern bool g_loadoutChangedThisRun;
+
+// Puts card `id` in loadout `slot` (0 empties it), as the player chose on a
+// menu page.
+void setLoadoutSlot(int32_t slot, CardId id);
+
+// Clears both arrays and the loadout's change (as at program start).
 void resetCollection();
 
 // [SECTION] Cards.dat
@@ -163,6 +170,7 @@ enum class KeptAsideReason {
     None,            // nothing was kept aside
     Damaged,         // it could not be read cleanly
     ChangedOutside,  // another program (or the player) put it there while the game ran
+    FoundWithoutSave,  // none in this run: start-up found copies kept aside, and no "Cards.dat"
     Count
 };
 
@@ -193,21 +201,28 @@ struct AutosaveState {
     int32_t knownSize = -1;
     char knownBytes[kMaxSaveFileBytes] = {};
     CardValues knownValues;
-    // The copy kept aside last in this run, shown by the menu pages.
+    // The copy kept aside last in this run, shown by the menu pages (or the
+    // newest one start-up found without a "Cards.dat"), and the start of its
+    // bytes (keptSize -1 while none was kept in this run): "Cards.dat"
+    // holding them may be replaced, a copy of it exists.
     KeptAsideReason keptAsideReason = KeptAsideReason::None;
     const char* keptAs = nullptr;  // one of kCardsDatKeptAsideNames
+    int32_t keptSize = -1;
+    char keptBytes[kMaxSaveFileBytes + 1] = {};
 };
 
 // The start-up load: finishes a replace cut off before "Cards.dat" got its
 // new name, then reads "Cards.dat" into the two arrays. Values after the
 // first unreadable one stay 0; a tier or slot that no page could have
-// written becomes 0. Records in `autosave` what it found.
+// written becomes 0. Records in `autosave` what it found (with no
+// "Cards.dat", the newest copy kept aside by an earlier run, if any).
 void loadCards(AutosaveState& autosave);
 
 // Makes "Cards.dat" hold the two arrays, unless it already holds exactly
 // their text: the bytes there are replaced (durably, through a temporary
-// file) only when they are what this run last read or wrote, or a clean file
-// of the collection; anything else is first kept aside. On any failure the
+// file) only when they are what this run last read or wrote, a copy it kept
+// aside, or a clean file of the collection; anything else is first copied
+// aside, and checked again right before the replace. On any failure the
 // previous file stays; the result says why (None on success).
 SaveProblem saveCards(AutosaveState& autosave);
 

@@ -13,6 +13,9 @@ CardTier g_cardTier[kCatalogueSize] = {};
 // Persistent for the life of the script; all 0 at program start.
 CardId g_loadout[kLoadoutSlots] = {};
 
+// Set by the pages' every equip and removal; only a new run clears it.
+bool g_loadoutChangedThisRun = false;
+
 // [SECTION] Queries
 
 CardTier tierOf(CardId id) { return id >= 0 && id < kCatalogueSize ? g_cardTier[id] : 0; }
@@ -23,7 +26,14 @@ bool isCardEquipped(CardId id) {
     return false;
 }
 
+void setLoadoutSlot(int32_t slot, CardId id) {
+    if (!isLoadoutSlot(slot)) return;
+    g_loadout[slot] = id;
+    g_loadoutChangedThisRun = true;
+}
+
 void resetCollection() {
     for (CardTier& tier : g_cardTier) tier = 0;
     for (CardId& slot : g_loadout) slot = 0;
+    g_loadoutChangedThisRun = false;
 }

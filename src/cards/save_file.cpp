@@ -9,21 +9,29 @@
 // What keeps a collection safe:
 //   - The plug-in replaces only bytes it read or wrote itself. Before a save
 //     replaces "Cards.dat", the bytes there must be what this run last read
-//     or wrote, or a clean file holding exactly the run's collection (in any
-//     layout). Anything else (a damaged file found at start-up, a file that
-//     appeared after "no file", one changed or put back by another program)
-//     is first renamed, its bytes kept exactly, to the first free name of
-//     "Cards.dat.bad", "Cards.dat.bad2" ... "Cards.dat.bad9". The rename never
-//     replaces anything, so a file kept aside earlier stays. While the rename
-//     fails (another program holds the file, all nine names are taken),
-//     nothing is saved. The menu pages name the copy kept aside for the rest
-//     of the run.
+//     or wrote, a copy it kept aside, or a clean file holding exactly the
+//     run's collection (in any layout). Anything else (a damaged file found
+//     at start-up, a file that appeared after "no file", one changed or put
+//     back by another program) is first copied, whole and exactly, to the
+//     first free name of "Cards.dat.bad", "Cards.dat.bad2" ...
+//     "Cards.dat.bad9" (or found there already, from an earlier run), and the
+//     copy reaches the disk before anything at "Cards.dat" changes. So
+//     "Cards.dat" holds, at every moment, either the bytes it had or the new
+//     save, and a copy kept aside is never the only one. The copy never
+//     replaces anything, so a file kept aside earlier stays. While the copy
+//     fails (all nine names are taken, the disk is full), nothing is saved.
+//     The menu pages name the copy kept aside for the rest of the run, and a
+//     start that finds copies kept aside but no "Cards.dat" names the newest.
+//   - Right before the replace, "Cards.dat" is checked again: a file another
+//     program wrote there meanwhile (while the temporary file was written) is
+//     judged, and kept aside, as any other. On Windows "Cards.dat" is held
+//     against writes from that check to the replace where the system allows.
 //   - A "Cards.dat" that exists but could not be opened or read (held by
 //     another program, access refused) is not damaged: it is read again on
 //     the back-off's schedule, and never renamed, replaced or written before
 //     it has been read. What it holds then joins what the player did
 //     meanwhile: each card at the higher of its two tiers, the loadout as set
-//     in this run if it was changed, else the file's.
+//     in this run if the player equipped or removed a card, else the file's.
 //   - Only "no such file" means a file is gone; any other failure to look at
 //     it means it is still there, still to keep.
 //   - Saving never destroys the collection: the whole content goes into
@@ -68,6 +76,7 @@ constexpr int32_t kAutosavePeriodMs = 1000;     // game time from one due autosa
 constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried in every frame
 constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
+constexpr int kMostLooksBeforeReplace = 4;  // a "Cards.dat" still changing after this many looks waits for the next attempt
 constexpr size_t kMaxValueChars = 11;  // "-2147483648"
 constexpr size_t kMaxSaveBytes = kSaveValueCount * (kMaxValueChars + 1);  // with the spaces
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8, as some editors put it first
@@ -187,9 +196,19 @@ static void rememberFile(AutosaveState& autosave, const char* text, size_t size,
 
 static void forgetFile(AutosaveState& autosave) { autosave.knownSize = -1; }
 
-static bool isKnownFile(const AutosaveState& autosave, const FileText& file) {
-    return autosave.knownSize >= 0 && file.size == static_cast<size_t>(autosave.knownSize) &&
-           std::memcmp(file.bytes, autosave.knownBytes, file.size) == 0;
+static bool holdsBytes(const FileText& file, const char* bytes, int32_t size) {
+    return size >= 0 && file.size == static_cast<size_t>(size) && std::memcmp(file.bytes, bytes, file.size) == 0;
+}
+
+// Whether the bytes at "Cards.dat" may be replaced without a copy: what this
+// run last read or wrote, a copy this run kept aside, or a clean file of
+// exactly `values`.
+static bool mayReplace(const AutosaveState& autosave, const FileText& file, const CardValues& values) {
+    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize) ||
+        holdsBytes(file, autosave.keptBytes, autosave.keptSize))
+        return true;
+    CardValues held;
+    return readCards(file.bytes, file.size, held) && sameValues(held, values);
 }
 
 // Why the collection is not saved when a file call on `name` failed so;
@@ -206,6 +225,7 @@ static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem 
                                                          : SaveProblem::FolderAtSaveFile;
     case FileFailure::Missing:
     case FileFailure::NameTaken:
+    case FileFailure::Changed:
     case FileFailure::Other: break;
     }
     return otherwise;
@@ -248,29 +268,46 @@ static void takeFileRead(AutosaveState& autosave, FileFailure read, const FileTe
     else autosave.found = SaveFileFound::Damaged;
 }
 
+// With no "Cards.dat", the newest copy an earlier run kept aside (by the
+// time it was written), or null.
+static const char* newestKeptAside() {
+    const char* newest = nullptr;
+    uint64_t newestTime = 0;
+    for (const char* name : kCardsDatKeptAsideNames) {
+        uint64_t time = 0;
+        if (fileWriteTime(name, time) && (!newest || time >= newestTime)) {
+            newest = name;
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
 void loadCards(AutosaveState& autosave) {
     FileText file;
     const FileFailure read = readSaveFileFinishingReplace(file);
     CardValues values;
     takeFileRead(autosave, read, file, values);
     setCollection(values);
+    if (read == FileFailure::Missing) {
+        autosave.keptAs = newestKeptAside();
+        if (autosave.keptAs) autosave.keptAsideReason = KeptAsideReason::FoundWithoutSave;
+    }
 }
 
 // The file that could not be read at start-up, read again. Once it reads,
 // what it holds joins the collection: each card at the higher of the two
-// tiers, the loadout as the player set it in this run if it was changed
-// (from the empty loadout of an unread file), else the file's.
+// tiers, the loadout as the player set it in this run if they equipped or
+// removed a card, else the file's.
 static void readSaveFileAgain(AutosaveState& autosave) {
     FileText file;
     const FileFailure read = readSaveFileFinishingReplace(file);
     CardValues fileValues;
     takeFileRead(autosave, read, file, fileValues);
     if (autosave.found == SaveFileFound::Unreadable) return;
-    bool loadoutChanged = false;
-    for (int slot = 0; slot < kLoadoutSlots; ++slot) loadoutChanged = loadoutChanged || g_loadout[slot] != 0;
     for (CardId id = 0; id < kCatalogueSize; ++id)
         if (fileValues.at[id] > g_cardTier[id]) g_cardTier[id] = fileValues.at[id];
-    if (!loadoutChanged)
+    if (!g_loadoutChangedThisRun)
         for (int slot = 0; slot < kLoadoutSlots; ++slot) g_loadout[slot] = fileValues.at[kCatalogueSize + slot];
 }
 
@@ -287,22 +324,81 @@ static size_t formatCards(char (&text)[kMaxSaveBytes]) {
     return static_cast<size_t>(out - text);
 }
 
-// Renames "Cards.dat" to the first free name of kCardsDatKeptAsideNames and
-// records it. None once nothing of it is left to protect: renamed, or gone.
-static SaveProblem keepSaveFileAside(AutosaveState& autosave, KeptAsideReason reason) {
-    FileFailure renamed = FileFailure::NameTaken;
+// Records `kept` as the copy of "Cards.dat" kept aside as `name`.
+static void rememberKeptAside(AutosaveState& autosave, const FileText& kept, const char* name, KeptAsideReason reason) {
+    autosave.keptSize = static_cast<int32_t>(kept.size);
+    std::memcpy(autosave.keptBytes, kept.bytes, kept.size);
+    autosave.keptAs = name;
+    autosave.keptAsideReason = reason;
+}
+
+// Copies "Cards.dat", whole, to the first free name of
+// kCardsDatKeptAsideNames, unless one of them (kept by an earlier run) holds
+// exactly `file`, its bytes as last read; records the copy, and what it
+// copied becomes `file` (another program may have written in between). None
+// once a copy exists, or nothing is left to keep.
+static SaveProblem keepSaveFileAside(AutosaveState& autosave, FileText& file, KeptAsideReason reason) {
+    FileFailure copied = FileFailure::NameTaken;
     for (const char* name : kCardsDatKeptAsideNames) {
-        renamed = renameWithoutReplacing(kCardsDatName, name);
-        if (renamed == FileFailure::None) {
-            autosave.keptAs = name;
-            autosave.keptAsideReason = reason;
+        FileText kept;
+        const FileFailure readKept = readFileStart(name, kept.bytes, sizeof kept.bytes, kept.size);
+        if (readKept == FileFailure::None && file.size <= kMaxSaveFileBytes && holdsBytes(kept, file.bytes, static_cast<int32_t>(file.size))) {
+            rememberKeptAside(autosave, kept, name, reason);
             return SaveProblem::None;
         }
-        if (renamed != FileFailure::NameTaken) break;
+        if (readKept != FileFailure::Missing) continue;  // taken (a file, a folder, one that cannot be read)
+        copied = copyFileWithoutReplacing(kCardsDatName, name, kept.bytes, sizeof kept.bytes, kept.size);
+        if (copied == FileFailure::None) {
+            rememberKeptAside(autosave, kept, name, reason);
+            std::memcpy(file.bytes, kept.bytes, kept.size);
+            file.size = kept.size;
+            return SaveProblem::None;
+        }
+        if (copied != FileFailure::NameTaken && copied != FileFailure::FolderInTheWay) break;
     }
-    if (fileIsMissing(kCardsDatName)) return SaveProblem::None;
-    return renamed == FileFailure::NameTaken ? SaveProblem::NoNameToKeepAside
-                                              : problemOf(renamed, kCardsDatName, SaveProblem::FileNotWritten);
+    if (copied == FileFailure::Missing) return SaveProblem::None;  // gone meanwhile: nothing to keep
+    if (copied == FileFailure::NameTaken || copied == FileFailure::FolderInTheWay) return SaveProblem::NoNameToKeepAside;
+    return problemOf(copied, kCardsDatName, SaveProblem::FileNotWritten);
+}
+
+// Why a copy of `file` must be kept before it is replaced.
+static KeptAsideReason keepAsideReason(const AutosaveState& autosave) {
+    return autosave.found == SaveFileFound::Damaged ? KeptAsideReason::Damaged : KeptAsideReason::ChangedOutside;
+}
+
+// Gives the complete temporary file the name "Cards.dat". `file` is what
+// was at "Cards.dat" when the save began (`read` Missing: nothing). Each
+// look replaces only what may be replaced, once a copy of anything else is
+// kept, and only if it is still there at the replace; a file that appeared
+// or changed meanwhile is looked at again.
+static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileFailure read, const CardValues& values,
+                                  const char* text, size_t size) {
+    for (int look = 0; look < kMostLooksBeforeReplace; ++look) {
+        if (look > 0) {
+            read = readSaveFile(file);
+            if (read == FileFailure::None && holdsBytes(file, text, static_cast<int32_t>(size))) {
+                removeFile(kCardsDatTempName);  // another program wrote the same collection
+                return SaveProblem::None;
+            }
+            if (read != FileFailure::None && read != FileFailure::Missing)
+                return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
+        }
+        FileFailure placed;
+        if (read == FileFailure::Missing) {
+            // Where there is no file, one that appears meanwhile is never replaced.
+            placed = renameWithoutReplacing(kCardsDatTempName, kCardsDatName);
+            if (placed == FileFailure::NameTaken) continue;
+        } else {
+            if (!mayReplace(autosave, file, values)) {
+                const SaveProblem kept = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
+                if (kept != SaveProblem::None) return kept;
+            }
+            placed = replaceFileIfUnchanged(kCardsDatTempName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
+            if (placed == FileFailure::Changed || placed == FileFailure::Missing) continue;
+        }
+        return problemOf(placed, kCardsDatName, SaveProblem::FileNotWritten);
+    }
+    return SaveProblem::FileNotWritten;  // it kept changing: the next attempt looks again
 }
 
 SaveProblem saveCards(AutosaveState& autosave) {
@@ -314,46 +410,31 @@ SaveProblem saveCards(AutosaveState& autosave) {
     // What is there now decides whether it may be replaced.
     FileText file;
     const FileFailure read = readSaveFile(file);
-    const bool missing = read == FileFailure::Missing;
-    if (read == FileFailure::None && file.size == size && std::memcmp(file.bytes, text, size) == 0) {
+    if (read == FileFailure::None && holdsBytes(file, text, static_cast<int32_t>(size))) {
         rememberFile(autosave, text, size, values);
         autosave.found = SaveFileFound::CleanOrNone;
         return SaveProblem::None;  // nothing to write
     }
-    if (read != FileFailure::None && !missing) {
+    if (read != FileFailure::None && read != FileFailure::Missing) {
         // Not known to be ours: it is left alone. When the collection is
         // what was last saved, there is nothing to save anyway.
         if (autosave.knownSize >= 0 && sameValues(values, autosave.knownValues)) return SaveProblem::None;
         return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
     }
-    bool nameFree = missing;  // nothing is at "Cards.dat": the save must not replace what appears there
-    if (read == FileFailure::None && !isKnownFile(autosave, file)) {
-        CardValues held;
-        const bool cleanCollection = readCards(file.bytes, file.size, held) && sameValues(held, values);
-        if (!cleanCollection) {
-            const KeptAsideReason reason = autosave.found == SaveFileFound::Damaged ? KeptAsideReason::Damaged
-                                                                                   : KeptAsideReason::ChangedOutside;
-            const SaveProblem keptAside = keepSaveFileAside(autosave, reason);
-            if (keptAside != SaveProblem::None) return keptAside;
-            nameFree = true;
-        }
+    // A copy of what may not be replaced comes first.
+    if (read == FileFailure::None && !mayReplace(autosave, file, values)) {
+        const SaveProblem kept = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
+        if (kept != SaveProblem::None) return kept;
     }
     autosave.found = SaveFileFound::CleanOrNone;
 
     // A temporary file that could not be written leaves nothing behind.
     const FileFailure written = writeFileDurably(kCardsDatTempName, text, size);
     if (written != FileFailure::None) return problemOf(written, kCardsDatTempName, SaveProblem::FileNotWritten);
-    // Where there was no file, one that appeared since is never replaced.
-    const FileFailure replaced = nameFree ? renameWithoutReplacing(kCardsDatTempName, kCardsDatName)
-                                          : replaceFile(kCardsDatTempName, kCardsDatName);
-    if (replaced == FileFailure::None) {
-        rememberFile(autosave, text, size, values);
-        return SaveProblem::None;
-    }
-    removeFile(kCardsDatTempName);
-    // A file that appeared meanwhile is judged at the next attempt.
-    if (replaced == FileFailure::NameTaken) return SaveProblem::FileNotWritten;
-    return problemOf(replaced, kCardsDatName, SaveProblem::FileNotWritten);
+    const SaveProblem placed = putSaveInPlace(autosave, file, read, values, text, size);
+    if (placed == SaveProblem::None) rememberFile(autosave, text, size, values);
+    else removeFile(kCardsDatTempName);
+    return placed;
 }
 
 // [SECTION] Autosave

@@ -11,20 +11,306 @@
 
 #include <cstring>
 
-// [SECTION] The run's folder (both systems)
-
 #ifdef _WIN32
 #include <windows.h>
-constexpr size_t kMaxPathBytes = MAX_PATH;  // the ANSI file calls take no longer path
-constexpr char kPathSeparator = '\\';
+
+#include <cwchar>
+
+// [SECTION] The run's folder (Win32)
+
+// The longest path the W file calls take, in UTF-16 units, in the \\?\ form.
+constexpr size_t kMaxPathChars = 32768;
+
+// The folder every file name resolves against, in UTF-16, in the \\?\ form
+// where it is a drive's or a share's, and with a separator at its end;
+// empty until fixFileFolder, when names resolve against the current
+// directory.
+static WCHAR g_fileFolder[kMaxPathChars] = L"";
+static size_t g_fileFolderLength = 0;
+
+// The paths of one file call: a source and a target. Static, not on the
+// stack: each is 64 KiB, and every file call comes from the script's one
+// fiber, one at a time.
+static WCHAR g_paths[2][kMaxPathChars];
+
+// `name` in the run's folder, built in path slot `slot` (0 or 1). The names
+// are the plug-in's own, in ASCII, so each byte is one UTF-16 unit. A path
+// too long for the system is left as the bare name: the call then fails or
+// finds the current directory's file, as it would without a fixed folder.
+static const WCHAR* pathOf(const char* name, int slot = 0) {
+    WCHAR* path = g_paths[slot];
+    const size_t nameLength = std::strlen(name);
+    size_t at = 0;
+    if (g_fileFolderLength + nameLength < kMaxPathChars) {
+        std::memcpy(path, g_fileFolder, g_fileFolderLength * sizeof(WCHAR));
+        at = g_fileFolderLength;
+    }
+    for (size_t i = 0; i < nameLength && at + 1 < kMaxPathChars; ++i) path[at++] = static_cast<unsigned char>(name[i]);
+    path[at] = L'\0';
+    return path;
+}
+
+static bool startsWith(const WCHAR* text, const WCHAR* prefix) { return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0; }
+
+uint32_t tickCount() { return GetTickCount(); }
+
+void fixFileFolder() {
+    g_fileFolder[0] = L'\0';
+    g_fileFolderLength = 0;
+    static WCHAR folder[kMaxPathChars];  // static for its size, as the paths
+    const DWORD length = GetCurrentDirectoryW(kMaxPathChars, folder);
+    if (length == 0 || length >= kMaxPathChars) return;
+    // "C:\Games" becomes "\\?\C:\Games", "\\server\share" "\\?\UNC\server\share";
+    // a folder already in a device form stays as it is.
+    const WCHAR* prefix = L"";
+    const WCHAR* rest = folder;
+    if (startsWith(folder, L"\\\\?\\") || startsWith(folder, L"\\\\.\\")) {
+    } else if (startsWith(folder, L"\\\\")) {
+        prefix = L"\\\\?\\UNC\\";
+        rest = folder + 2;
+    } else if (folder[0] != L'\0' && folder[1] == L':') {
+        prefix = L"\\\\?\\";
+    }
+    const size_t prefixLength = std::wcslen(prefix);
+    const size_t restLength = std::wcslen(rest);
+    if (prefixLength + restLength + 2 >= kMaxPathChars) return;
+    std::memcpy(g_fileFolder, prefix, prefixLength * sizeof(WCHAR));
+    std::memcpy(g_fileFolder + prefixLength, rest, restLength * sizeof(WCHAR));
+    size_t at = prefixLength + restLength;
+    if (g_fileFolder[at - 1] != L'\\' && g_fileFolder[at - 1] != L'/') g_fileFolder[at++] = L'\\';
+    g_fileFolder[at] = L'\0';
+    g_fileFolderLength = at;
+}
+
+// [SECTION] Files (Win32)
+
+// Every file is opened for reading sharing everything, so a backup or sync
+// tool that has it open is not locked out by the game, nor the game by a
+// tool that allows it.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, missing from older MinGW headers
+
+constexpr DWORD kCopyChunkBytes = 4096;
+
+// Why a call on `path` failed with `error`. "Access denied" names no cause:
+// what is at the path tells it (a folder, a read-only file, or a file that
+// another program has open, even sharing everything); with nothing there the
+// folder refused. `reading` marks a failed open for reading, where a plain
+// file refused is not known to be held.
+static FileFailure failureOf(DWORD error, const WCHAR* path, bool reading = false) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return FileFailure::Missing;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return FileFailure::NameTaken;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return FileFailure::HeldByAnotherProgram;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kErrorDiskQuotaExceeded: return FileFailure::DiskFull;
+    case ERROR_WRITE_PROTECT: return FileFailure::FolderNotWritable;
+    case ERROR_ACCESS_DENIED: {
+        const DWORD attributes = GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileFailure::FolderInTheWay;
+        if (reading) return FileFailure::Other;
+        if (attributes & FILE_ATTRIBUTE_READONLY) return FileFailure::ReadOnly;
+        return FileFailure::HeldByAnotherProgram;
+    }
+    default: return FileFailure::Other;
+    }
+}
+
+// Reads the next chunk of `file` into `buffer`: its size in `chunk` (0 at
+// the end of the file); the system's error, or ERROR_SUCCESS.
+static DWORD readChunk(HANDLE file, char* buffer, DWORD capacity, DWORD& chunk) {
+    chunk = 0;
+    return ReadFile(file, buffer, capacity, &chunk, nullptr) ? ERROR_SUCCESS : GetLastError();
+}
+
+FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size) {
+    size = 0;
+    const WCHAR* path = pathOf(name);
+    HANDLE file = CreateFileW(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path, true);
+    DWORD error = capacity <= MAXDWORD ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;  // the plug-in reads a few KiB
+    while (error == ERROR_SUCCESS && size < capacity) {
+        DWORD chunk = 0;
+        error = readChunk(file, buffer + size, static_cast<DWORD>(capacity - size), chunk);
+        if (error != ERROR_SUCCESS || chunk == 0) break;  // a failure, or the end of the file
+        size += chunk;
+    }
+    CloseHandle(file);
+    if (error == ERROR_SUCCESS) return FileFailure::None;
+    size = 0;
+    return failureOf(error, path, true);
+}
+
+// Writes all `size` bytes of `data` to `file`.
+static DWORD writeAll(HANDLE file, const char* data, size_t size) {
+    DWORD written = 0;
+    if (size > MAXDWORD) return ERROR_INVALID_PARAMETER;
+    if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr)) return GetLastError();
+    if (written != size) return ERROR_DISK_FULL;
+    return ERROR_SUCCESS;
+}
+
+FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
+    const WCHAR* path = pathOf(name);
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path);
+    DWORD error = writeAll(file, data, size);
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
+    if (error == ERROR_SUCCESS) return FileFailure::None;
+    DeleteFileW(path);
+    return failureOf(error, path);
+}
+
+FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
+                                     size_t& size) {
+    size = 0;
+    const WCHAR* from = pathOf(source, 0);
+    const WCHAR* to = pathOf(target, 1);
+    HANDLE in = CreateFileW(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), from, true);
+    // CREATE_NEW never replaces: a name taken fails the call.
+    HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        CloseHandle(in);
+        return failureOf(error, to);
+    }
+    char chunkBytes[kCopyChunkBytes];
+    DWORD error = ERROR_SUCCESS;
+    bool readFailed = false;
+    for (;;) {
+        DWORD chunk = 0;
+        error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
+        readFailed = error != ERROR_SUCCESS;
+        if (readFailed || chunk == 0) break;
+        for (DWORD i = 0; i < chunk && size < capacity; ++i) buffer[size++] = chunkBytes[i];
+        error = writeAll(out, chunkBytes, chunk);
+        if (error != ERROR_SUCCESS) break;
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(out)) error = GetLastError();
+    if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
+    CloseHandle(in);
+    if (error == ERROR_SUCCESS) return FileFailure::None;
+    DeleteFileW(to);
+    size = 0;
+    return readFailed ? failureOf(error, from, true) : failureOf(error, to);
+}
+
+// What a replace with POSIX semantics needs that older MinGW headers lack:
+// the class FileRenameInfoEx of SetFileInformationByHandle and its flags,
+// and FILE_RENAME_INFO with the flags in place of its boolean.
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kRenamePosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
+struct RenameInfoEx {
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameBytes;  // without the closing NUL
+    WCHAR fileName[kMaxPathChars];
+};
+static_assert(offsetof(RenameInfoEx, fileNameBytes) == 16 && offsetof(RenameInfoEx, fileName) == 20,
+              "the layout of FILE_RENAME_INFO on 64-bit Windows");
+static RenameInfoEx g_renameInfo;  // static for its size, as the paths
+
+// Replaces `target` by `source` with POSIX semantics: the name changes even
+// while other programs (or this one) have `target` open, as long as they
+// share delete. False where the system refuses (before Windows 10 1709,
+// FAT32 and exFAT, Wine) or fails: the caller then replaces the older way.
+static bool replaceWithPosixSemantics(const WCHAR* source, const WCHAR* target) {
+    const size_t characters = std::wcslen(target);
+    RenameInfoEx& info = g_renameInfo;
+    std::memset(&info, 0, offsetof(RenameInfoEx, fileName));
+    std::memcpy(info.fileName, target, (characters + 1) * sizeof(WCHAR));
+    info.flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    info.fileNameBytes = static_cast<DWORD>(characters * sizeof(WCHAR));
+    HANDLE file = CreateFileW(source, DELETE | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD infoBytes = static_cast<DWORD>(offsetof(RenameInfoEx, fileName) + (characters + 1) * sizeof(WCHAR));
+    const bool replaced = SetFileInformationByHandle(file, kFileRenameInfoEx, &info, infoBytes) != 0;
+    // The change of name reaches the disk with the file's own metadata.
+    if (replaced) FlushFileBuffers(file);
+    CloseHandle(file);
+    return replaced;
+}
+
+// Whether `file`, read from its start, holds the `size` bytes `expected`,
+// and nothing after them unless they fill `capacity`; `error` is the
+// system's error when reading failed.
+static bool holdsAsRead(HANDLE file, const char* expected, size_t size, size_t capacity, DWORD& error) {
+    char chunkBytes[kCopyChunkBytes];
+    size_t at = 0;
+    for (;;) {
+        if (at == size && size >= capacity) return true;  // what follows was never read
+        DWORD chunk = 0;
+        const size_t wanted = size >= capacity && size - at < sizeof chunkBytes ? size - at : sizeof chunkBytes;
+        error = readChunk(file, chunkBytes, static_cast<DWORD>(wanted), chunk);
+        if (error != ERROR_SUCCESS) return false;
+        if (chunk == 0) return at == size;
+        if (chunk > size - at || std::memcmp(chunkBytes, expected + at, chunk) != 0) return false;
+        at += chunk;
+    }
+}
+
+FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
+                                   size_t expectedSize, size_t capacity) {
+    const WCHAR* from = pathOf(source, 0);
+    const WCHAR* to = pathOf(target, 1);
+    // Held from the check to the replace: others may read it, remove it or
+    // rename it meanwhile, but not write to it.
+    HANDLE held = CreateFileW(to, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), to, true);
+    DWORD error = ERROR_SUCCESS;
+    if (!holdsAsRead(held, expected, expectedSize, capacity, error)) {
+        CloseHandle(held);
+        return error == ERROR_SUCCESS ? FileFailure::Changed : failureOf(error, to, true);
+    }
+    const bool replaced = replaceWithPosixSemantics(from, to);
+    CloseHandle(held);
+    if (replaced) return FileFailure::None;
+    // The older way cannot replace a file that is open (this hold included).
+    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
+    return failureOf(GetLastError(), to);
+}
+
+FileFailure renameWithoutReplacing(const char* source, const char* target) {
+    const WCHAR* from = pathOf(source, 0);
+    const WCHAR* to = pathOf(target, 1);
+    if (MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
+    return failureOf(GetLastError(), from);
+}
+
+bool removeFile(const char* name) { return DeleteFileW(pathOf(name)) != 0; }
+
+bool fileWriteTime(const char* name, uint64_t& time) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(pathOf(name), GetFileExInfoStandard, &data)) return false;
+    time = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
 #else
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+// [SECTION] The run's folder (POSIX)
+
 constexpr size_t kMaxPathBytes = 4096;  // PATH_MAX on Linux
-constexpr char kPathSeparator = '/';
-#endif
+constexpr size_t kCopyChunkBytes = 4096;
 
 // The folder every file name resolves against, with a separator at its end;
 // "" until fixFileFolder, when names resolve against the current directory.
@@ -43,171 +329,13 @@ static FilePath pathOf(const char* name) {
     const size_t folderLength = std::strlen(g_fileFolder);
     const size_t nameLength = std::strlen(name);
     const bool fits = folderLength + nameLength < sizeof path.text;
-    const char* prefix = fits ? g_fileFolder : "";
     const size_t prefixLength = fits ? folderLength : 0;
-    std::memcpy(path.text, prefix, prefixLength);
+    std::memcpy(path.text, g_fileFolder, prefixLength);
     const size_t copied = nameLength < sizeof path.text - prefixLength ? nameLength : sizeof path.text - prefixLength - 1;
     std::memcpy(path.text + prefixLength, name, copied);
     path.text[prefixLength + copied] = '\0';
     return path;
 }
-
-// Records `folder` (the current directory) as the run's folder; a folder
-// too long to hold a name as well is not fixed.
-static void setFileFolder(const char* folder, size_t length) {
-    g_fileFolder[0] = '\0';
-    if (length == 0 || length + 2 >= sizeof g_fileFolder) return;
-    std::memcpy(g_fileFolder, folder, length);
-    const char last = folder[length - 1];
-    if (last != '/' && last != '\\') g_fileFolder[length++] = kPathSeparator;
-    g_fileFolder[length] = '\0';
-}
-
-#ifdef _WIN32
-
-uint32_t tickCount() { return GetTickCount(); }
-
-void fixFileFolder() {
-    char folder[kMaxPathBytes];
-    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    setFileFolder(folder, length < sizeof folder ? length : 0);
-}
-
-// [SECTION] Files (Win32)
-
-// Every file is opened sharing everything, so a backup or sync tool that has
-// it open is not locked out by the game, nor the game by a tool that allows it.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-constexpr DWORD kErrorDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, missing from older MinGW headers
-
-// Why a call on `path` failed with `error`. "Access denied" names no cause:
-// what is at the path tells it (a folder, a read-only file, or a file that
-// another program has open, even sharing everything); with nothing there the
-// folder refused. `reading` marks a failed open for reading, where a plain
-// file refused is not known to be held.
-static FileFailure failureOf(DWORD error, const char* path, bool reading = false) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return FileFailure::Missing;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return FileFailure::NameTaken;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE: return FileFailure::HeldByAnotherProgram;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case kErrorDiskQuotaExceeded: return FileFailure::DiskFull;
-    case ERROR_WRITE_PROTECT: return FileFailure::FolderNotWritable;
-    case ERROR_ACCESS_DENIED: {
-        const DWORD attributes = GetFileAttributesA(path);
-        if (attributes == INVALID_FILE_ATTRIBUTES) return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileFailure::FolderInTheWay;
-        if (reading) return FileFailure::Other;
-        if (attributes & FILE_ATTRIBUTE_READONLY) return FileFailure::ReadOnly;
-        return FileFailure::HeldByAnotherProgram;
-    }
-    default: return FileFailure::Other;
-    }
-}
-
-FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size) {
-    size = 0;
-    const FilePath path = pathOf(name);
-    HANDLE file = CreateFileA(path.text, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path.text, true);
-    DWORD error = capacity <= MAXDWORD ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;  // the plug-in reads a few KiB
-    while (error == ERROR_SUCCESS && size < capacity) {
-        DWORD chunk = 0;
-        if (!ReadFile(file, buffer + size, static_cast<DWORD>(capacity - size), &chunk, nullptr)) error = GetLastError();
-        if (error != ERROR_SUCCESS || chunk == 0) break;  // a failure, or the end of the file
-        size += chunk;
-    }
-    CloseHandle(file);
-    if (error == ERROR_SUCCESS) return FileFailure::None;
-    size = 0;
-    return failureOf(error, path.text, true);
-}
-
-FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
-    const FilePath path = pathOf(name);
-    HANDLE file = CreateFileA(path.text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path.text);
-    DWORD written = 0;
-    DWORD error = ERROR_SUCCESS;
-    if (size > MAXDWORD) error = ERROR_INVALID_PARAMETER;
-    else if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr)) error = GetLastError();
-    else if (written != size) error = ERROR_DISK_FULL;
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
-    if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
-    if (error == ERROR_SUCCESS) return FileFailure::None;
-    DeleteFileA(path.text);
-    return failureOf(error, path.text);
-}
-
-// What a replace with POSIX semantics needs that older MinGW headers lack:
-// the class FileRenameInfoEx of SetFileInformationByHandle and its flags,
-// and FILE_RENAME_INFO with the flags in place of its boolean.
-constexpr FILE_INFO_BY_HANDLE_CLASS kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-constexpr DWORD kRenameReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
-constexpr DWORD kRenamePosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
-struct RenameInfoEx {
-    DWORD flags;
-    HANDLE rootDirectory;
-    DWORD fileNameBytes;  // without the closing NUL
-    WCHAR fileName[kMaxPathBytes];
-};
-static_assert(offsetof(RenameInfoEx, fileNameBytes) == 16 && offsetof(RenameInfoEx, fileName) == 20,
-              "the layout of FILE_RENAME_INFO on 64-bit Windows");
-
-// Replaces `target` by `source` with POSIX semantics: the name changes even
-// while other programs have `target` open, as long as they share delete.
-// False where the system refuses (before Windows 10 1709, FAT32 and exFAT,
-// Wine) or fails: the caller then replaces the older way.
-static bool replaceWithPosixSemantics(const char* source, const char* target) {
-    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;  // as the ANSI file calls read names
-    RenameInfoEx info = {};
-    const int characters = MultiByteToWideChar(codePage, 0, target, -1, info.fileName, kMaxPathBytes);
-    if (characters <= 0) return false;
-    info.flags = kRenameReplaceIfExists | kRenamePosixSemantics;
-    info.fileNameBytes = static_cast<DWORD>((characters - 1) * sizeof(WCHAR));
-    HANDLE file = CreateFileA(source, DELETE | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const DWORD infoBytes = static_cast<DWORD>(offsetof(RenameInfoEx, fileName) + (characters * sizeof(WCHAR)));
-    const bool replaced = SetFileInformationByHandle(file, kFileRenameInfoEx, &info, infoBytes) != 0;
-    // The change of name reaches the disk with the file's own metadata.
-    if (replaced) FlushFileBuffers(file);
-    CloseHandle(file);
-    return replaced;
-}
-
-FileFailure replaceFile(const char* source, const char* target) {
-    const FilePath from = pathOf(source);
-    const FilePath to = pathOf(target);
-    if (replaceWithPosixSemantics(from.text, to.text)) return FileFailure::None;
-    if (MoveFileExA(from.text, to.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
-    return failureOf(GetLastError(), to.text);
-}
-
-FileFailure renameWithoutReplacing(const char* source, const char* target) {
-    const FilePath from = pathOf(source);
-    const FilePath to = pathOf(target);
-    if (MoveFileExA(from.text, to.text, MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
-    return failureOf(GetLastError(), from.text);
-}
-
-bool fileIsMissing(const char* name) {
-    if (GetFileAttributesA(pathOf(name).text) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-bool removeFile(const char* name) { return DeleteFileA(pathOf(name).text) != 0; }
-
-#else
-#include <cstdio>
-#include <ctime>
 
 uint32_t tickCount() {
     timespec now{};
@@ -216,8 +344,14 @@ uint32_t tickCount() {
 }
 
 void fixFileFolder() {
+    g_fileFolder[0] = '\0';
     char folder[kMaxPathBytes];
-    setFileFolder(folder, getcwd(folder, sizeof folder) ? std::strlen(folder) : 0);
+    if (!getcwd(folder, sizeof folder)) return;
+    size_t length = std::strlen(folder);
+    if (length == 0 || length + 2 >= sizeof g_fileFolder) return;  // no room for a name as well
+    std::memcpy(g_fileFolder, folder, length);
+    if (folder[length - 1] != '/') g_fileFolder[length++] = '/';
+    g_fileFolder[length] = '\0';
 }
 
 // [SECTION] Watching file calls
@@ -231,14 +365,34 @@ static int injectedError(const char* function, const char* name) {
 
 // [SECTION] Files (POSIX)
 
+// Reads the next chunk of `file` into `buffer`: its size, 0 at the end of
+// the file, -1 on a failure (errno tells it).
+static ssize_t readChunk(int file, char* buffer, size_t capacity) {
+    for (;;) {
+        const ssize_t chunk = ::read(file, buffer, capacity);
+        if (chunk >= 0 || errno != EINTR) return chunk;
+    }
+}
+
+// Writes all `size` bytes of `data` to `file`; 0, or the errno of the failure.
+static int writeAll(int file, const char* data, size_t size) {
+    for (size_t at = 0; at < size;) {
+        const ssize_t chunk = write(file, data + at, size - at);
+        if (chunk < 0 && errno == EINTR) continue;
+        if (chunk < 0) return errno;
+        if (chunk == 0) return ENOSPC;
+        at += static_cast<size_t>(chunk);
+    }
+    return 0;
+}
+
 FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size) {
     size = 0;
     int error = injectedError("readFileStart", name);
     const int file = error ? -1 : open(pathOf(name).text, O_RDONLY | O_CLOEXEC);
     if (file < 0) return failureOfErrno(error ? error : errno, true);
     while (size < capacity) {
-        const ssize_t chunk = ::read(file, buffer + size, capacity - size);
-        if (chunk < 0 && errno == EINTR) continue;
+        const ssize_t chunk = readChunk(file, buffer + size, capacity - size);
         if (chunk < 0) error = errno;
         if (chunk <= 0) break;  // the end of the file, or a failure
         size += static_cast<size_t>(chunk);
@@ -253,14 +407,7 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     const FilePath path = pathOf(name);
     const int file = open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) return failureOfErrno(errno);
-    int error = 0;
-    for (size_t at = 0; !error && at < size;) {
-        const ssize_t chunk = write(file, data + at, size - at);
-        if (chunk < 0 && errno == EINTR) continue;
-        if (chunk < 0) error = errno;
-        else if (chunk == 0) error = ENOSPC;
-        else at += static_cast<size_t>(chunk);
-    }
+    int error = writeAll(file, data, size);
     if (!error && fsync(file) != 0) error = errno;
     if (close(file) != 0 && !error) error = errno;
     if (error) unlink(path.text);
@@ -288,10 +435,79 @@ static void syncFolderOf(const char* path) {
 }
 #endif
 
-FileFailure replaceFile(const char* source, const char* target) {
-    int error = injectedError("replaceFile", source);
+FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
+                                     size_t& size) {
+    size = 0;
+    if (const int injected = injectedError("copyFileWithoutReplacing", source))
+        return injected == EEXIST ? FileFailure::NameTaken : failureOfErrno(injected);
+    const FilePath from = pathOf(source);
     const FilePath to = pathOf(target);
-    if (!error && std::rename(pathOf(source).text, to.text) != 0) error = errno;
+    const int in = open(from.text, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return failureOfErrno(errno, true);
+    // O_EXCL never replaces: a name taken (a file, a folder, a link) fails the call.
+    const int out = open(to.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        return error == EEXIST ? FileFailure::NameTaken : failureOfErrno(error);
+    }
+    char chunkBytes[kCopyChunkBytes];
+    int error = 0;
+    bool readFailed = false;
+    for (;;) {
+        const ssize_t chunk = readChunk(in, chunkBytes, sizeof chunkBytes);
+        readFailed = chunk < 0;
+        if (readFailed) error = errno;
+        if (chunk <= 0) break;
+        for (ssize_t i = 0; i < chunk && size < capacity; ++i) buffer[size++] = chunkBytes[i];
+        error = writeAll(out, chunkBytes, static_cast<size_t>(chunk));
+        if (error) break;
+    }
+    if (!error && fsync(out) != 0) error = errno;
+    if (close(out) != 0 && !error) error = errno;
+    close(in);
+    if (!error) {
+        syncFolderOf(to.text);
+        return FileFailure::None;
+    }
+    unlink(to.text);
+    size = 0;
+    return failureOfErrno(error, readFailed);
+}
+
+// Whether `file`, read from its start, holds the `size` bytes `expected`,
+// and nothing after them unless they fill `capacity`; `error` is the errno
+// when reading failed, else 0.
+static bool holdsAsRead(int file, const char* expected, size_t size, size_t capacity, int& error) {
+    char chunkBytes[kCopyChunkBytes];
+    error = 0;
+    for (size_t at = 0;;) {
+        if (at == size && size >= capacity) return true;  // what follows was never read
+        const size_t wanted = size >= capacity && size - at < sizeof chunkBytes ? size - at : sizeof chunkBytes;
+        const ssize_t chunk = readChunk(file, chunkBytes, wanted);
+        if (chunk < 0) error = errno;
+        if (chunk < 0) return false;
+        if (chunk == 0) return at == size;
+        const size_t read = static_cast<size_t>(chunk);
+        if (read > size - at || std::memcmp(chunkBytes, expected + at, read) != 0) return false;
+        at += read;
+    }
+}
+
+// Nothing can hold a file against writes here: a write by another program
+// in the microseconds between the check and the rename is replaced.
+FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
+                                   size_t expectedSize, size_t capacity) {
+    if (const int injected = injectedError("replaceFileIfUnchanged", source))
+        return failureOfErrno(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
+    const FilePath to = pathOf(target);
+    const int held = open(to.text, O_RDONLY | O_CLOEXEC);
+    if (held < 0) return failureOfErrno(errno, true);
+    int error = 0;
+    const bool unchanged = holdsAsRead(held, expected, expectedSize, capacity, error);
+    if (unchanged && std::rename(pathOf(source).text, to.text) != 0) error = errno;
+    close(held);
+    if (!unchanged) return error ? failureOfErrno(error, true) : FileFailure::Changed;
     // A folder at the target: a file cannot take its name.
     if (error == EEXIST || error == ENOTEMPTY) error = EISDIR;
     if (error) return failureOfErrno(error);
@@ -331,12 +547,12 @@ FileFailure renameWithoutReplacing(const char* source, const char* target) {
     return FileFailure::None;
 }
 
-bool fileIsMissing(const char* name) {
-    const int injected = injectedError("fileIsMissing", name);
-    if (injected) return injected == ENOENT || injected == ENOTDIR;
-    struct stat info;
-    return lstat(pathOf(name).text, &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
-
 bool removeFile(const char* name) { return !injectedError("removeFile", name) && unlink(pathOf(name).text) == 0; }
+
+bool fileWriteTime(const char* name, uint64_t& time) {
+    struct stat info;
+    if (injectedError("fileWriteTime", name) || stat(pathOf(name).text, &info) != 0) return false;
+    time = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+    return true;
+}
 #endif

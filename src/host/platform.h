@@ -18,6 +18,10 @@ uint32_t tickCount();
 // Every file function takes a bare file name ("Cards.dat") and resolves it
 // against the folder fixed by fixFileFolder: the current directory when the
 // script started, whatever the process does to its current directory later.
+// On Windows the folder and the names go to the system in UTF-16 (its W
+// functions), so a folder named in any script works as an ASCII one does, and
+// in the \\?\ form, so a path longer than 260 characters works too. Linux
+// and the browser page take paths as bytes.
 
 // Fixes the folder of every later file call: the current directory now.
 // Until it is called (or when the current directory cannot be read), names
@@ -37,6 +41,7 @@ enum class FileFailure {
     FolderNotWritable,     // the folder refuses new files or changes of name (rights, a read-only drive)
     DiskFull,              // no space left on the drive (or the user's quota)
     FolderInTheWay,        // a folder has the file's name
+    Changed,               // a file no longer holds the bytes the caller expected there
     Other,                 // anything else (a device or network error, rights to read refused)
 };
 
@@ -53,36 +58,52 @@ FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_
 // removed, and nothing is left when it could not be opened.
 FileFailure writeFileDurably(const char* name, const char* data, size_t size);
 
-// Replaces the file `target` by `source` in one step: afterwards `target` is
-// either its old content or the whole of `source` (NTFS and POSIX file
-// systems promise this; on FAT32 and exFAT a crash during the call may leave
-// `target` missing beside a whole `source`). The change of name is made
-// durable too (a flush on Windows, a sync of the folder on POSIX). On Windows
-// a file that other programs have open, sharing delete, is replaced where the
-// system allows it (POSIX semantics, Windows 10 1709 and later on NTFS).
-// On failure `target` is left as it was.
-FileFailure replaceFile(const char* source, const char* target);
+// Replaces the file `target` by `source` in one step, but only while
+// `target` still holds what a read of its first `capacity` bytes (as
+// readFileStart reads them) gave: the `expectedSize` bytes `expected`, and
+// nothing after them unless they fill `capacity`. Changed when it holds
+// anything else, and nothing is replaced. The check is made right before the
+// replace. On Windows `target` is held open from the check to the replace
+// without sharing writes, so that another program's write waits until it is
+// done, where the system can replace a file held so (POSIX semantics:
+// Windows 10 1709 and later, on NTFS); elsewhere (Wine, FAT32, exFAT, Linux)
+// a write can still land in the microseconds between the check and the
+// replace. Afterwards `target` is either its old content or the whole of
+// `source` (NTFS and POSIX file systems promise this; on FAT32 and exFAT a
+// crash during the call may leave `target` missing beside a whole `source`),
+// and the change of name is durable (a flush on Windows, a sync of the folder
+// on POSIX). On failure `target` is left as it was.
+FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
+                                   size_t expectedSize, size_t capacity);
+
+// Copies the whole of `source` into a new file `target`, durably (the bytes
+// and the new name reach the disk before it returns), never replacing
+// anything: NameTaken when a file or folder is called `target` already. The
+// first `capacity` bytes copied go to `buffer` too, their count to `size`
+// (as readFileStart reads them). On any failure the copy is removed.
+FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
+                                     size_t& size);
 
 // Gives `source` the name `target`, durably, only if no file or folder is
 // called `target` yet: it never replaces anything (NameTaken when one is).
 FileFailure renameWithoutReplacing(const char* source, const char* target);
 
-// True only when the system says nothing is at `name` (no such file or
-// path). Any other failure to look (access denied, a file pending deletion,
-// a network error) is false: whatever is there is still there.
-bool fileIsMissing(const char* name);
-
 // Removes the file `name` (never a folder); false when nothing was removed.
 bool removeFile(const char* name);
+
+// When the file `name` was last written, as a number that grows with time
+// (only comparable with another of these); false when it cannot be told.
+bool fileWriteTime(const char* name, uint64_t& time);
 
 #ifndef _WIN32
 // [SECTION] Watching file calls (POSIX build and the browser page's layer)
 
 // Lets the tests see every call of the file functions above and fail any of
 // them: `call` runs before the function reaches the system, with the
-// function's name ("readFileStart", "writeFileDurably", "replaceFile",
-// "renameWithoutReplacing", "fileIsMissing", "removeFile") and the name it
-// was given; a non-zero result is an errno value the function then fails
+// function's name ("readFileStart", "writeFileDurably",
+// "replaceFileIfUnchanged", "copyFileWithoutReplacing",
+// "renameWithoutReplacing", "removeFile", "fileWriteTime")
+// and the first name it was given; a non-zero result is an errno value the function then fails
 // with, as if the system had answered so. Zero lets the call through.
 struct FileCallWatch {
     int (*call)(void* context, const char* function, const char* path) = nullptr;

@@ -94,15 +94,35 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     return FileFailure::None;
 }
 
-FileFailure replaceFile(const char* source, const char* target) {
-    if (const int injected = injectedError("replaceFile", source))
+FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
+                                   size_t expectedSize, size_t capacity) {
+    if (const int injected = injectedError("replaceFileIfUnchanged", source))
         return failureOfErrno(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
-    Entry* from = entryNamed(source);
-    if (!from) return FileFailure::Missing;
     const Entry* to = entryNamed(target);
-    if (to && to->folder && to != from) return FileFailure::FolderInTheWay;
-    if (from->folder && to && to != from) return FileFailure::Missing;  // a folder over a file: ENOTDIR
+    if (!to) return FileFailure::Missing;
+    if (to->folder) return FileFailure::FolderInTheWay;
+    const bool readWhole = expectedSize < capacity;  // else what follows was never read
+    const bool sameSize = readWhole ? to->bytes.size() == expectedSize : to->bytes.size() >= expectedSize;
+    if (!sameSize || !std::equal(expected, expected + expectedSize, to->bytes.begin())) return FileFailure::Changed;
+    Entry* from = entryNamed(source);
+    if (!from || from->folder) return FileFailure::Missing;  // a folder over a file: ENOTDIR
     moveEntry(from, target);
+    return FileFailure::None;
+}
+
+FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
+                                     size_t& size) {
+    size = 0;
+    if (const int injected = injectedError("copyFileWithoutReplacing", source))
+        return injected == EEXIST ? FileFailure::NameTaken : failureOfErrno(injected);
+    const Entry* from = entryNamed(source);
+    if (!from) return FileFailure::Missing;
+    if (from->folder) return FileFailure::FolderInTheWay;
+    if (entryNamed(target)) return FileFailure::NameTaken;
+    const std::vector<char> bytes = from->bytes;  // a new entry may move the table
+    std::copy(bytes.begin(), bytes.end(), putBrowserFile(target, bytes.size()));
+    size = bytes.size() < capacity ? bytes.size() : capacity;
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size), buffer);
     return FileFailure::None;
 }
 
@@ -116,16 +136,19 @@ FileFailure renameWithoutReplacing(const char* source, const char* target) {
     return FileFailure::None;
 }
 
-bool fileIsMissing(const char* name) {
-    if (const int injected = injectedError("fileIsMissing", name)) return injected == ENOENT || injected == ENOTDIR;
-    return entryNamed(name) == nullptr;
-}
-
 bool removeFile(const char* name) {
     if (injectedError("removeFile", name)) return false;
     Entry* entry = entryNamed(name);
     if (!entry || entry->folder) return false;
     eraseEntry(entry);
+    return true;
+}
+
+bool fileWriteTime(const char* name, uint64_t& time) {
+    if (injectedError("fileWriteTime", name)) return false;
+    const Entry* entry = entryNamed(name);
+    if (!entry) return false;
+    time = entry->stamp;
     return true;
 }
 

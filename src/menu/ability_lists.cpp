@@ -328,7 +328,7 @@ void runDeadEyeListPage(const AbilityCard* catalogue, MenuState& menu) {
     const CardId framed = cellCard(kDeadEyeTab, column, 0);
     const bool actionable = owned && isOwnedTabCard(kDeadEyeTab, framed);
     if (isMenuPromptCompletedB(g_promptOpenTiers) && actionable) openCardTiers(menu, framed);
-    if (isMenuPromptCompletedB(g_promptSelectCard) && actionable) g_loadout[0] = framed;
+    if (isMenuPromptCompletedB(g_promptSelectCard) && actionable) setLoadoutSlot(0, framed);
 }
 
 // [SECTION] Passive list
@@ -417,7 +417,7 @@ void runPassiveListPage(const AbilityCard* catalogue, MenuState& menu) {
     const bool passiveSlot = menu.editSlot >= 1 && menu.editSlot < kLoadoutSlots;
     if (isMenuPromptCompletedB(g_promptSelectCard) && selectOffered && actionable && passiveSlot &&
         !isInPassiveSlot(framed))
-        g_loadout[menu.editSlot] = framed;
+        setLoadoutSlot(menu.editSlot, framed);
 
     if (takeGuardedBack(menu.backReadyTime)) {
         g_menuScreen = MenuScreen::Loadout;

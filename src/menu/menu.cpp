@@ -106,6 +106,7 @@ constexpr const char* kKeptAsideNoticeTexts[] = {
     nullptr,
     "Cards.dat could not be read whole: that copy is kept as %s",
     "Cards.dat was changed outside the game: that copy is kept as %s",
+    "Cards.dat was not found: the newest copy kept aside is %s",
 };
 static_assert(sizeof kKeptAsideNoticeTexts / sizeof kKeptAsideNoticeTexts[0] == static_cast<size_t>(KeptAsideReason::Count),
               "one line per KeptAsideReason");
@@ -331,7 +332,7 @@ void runLoadoutPage(const AbilityCard* catalogue, int32_t playerPed, MenuState& 
     if (isMenuPromptCompletedB(g_promptSelectSlot)) openListForSlot(catalogue, menu);
     // Remove empties the slot at once (the Dead Eye slot too); the autosave
     // carries it to "Cards.dat".
-    if (isMenuPromptCompletedB(g_promptRemove) && isLoadoutSlot(g_columnIndex)) g_loadout[g_columnIndex] = 0;
+    if (isMenuPromptCompletedB(g_promptRemove) && isLoadoutSlot(g_columnIndex)) setLoadoutSlot(g_columnIndex, kEmptyCard);
 
     // The help line follows the column as it was before this frame's input.
     drawLoadoutHeader(g_columnIndex == kDeadEyeSlot);

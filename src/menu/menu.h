@@ -6,6 +6,11 @@
 
 #include "cards/cards.h"
 
+// The prices the menu asks, in cents (the docs' price table is made from them).
+constexpr int32_t kCardPrice = 5000;        // a card at tier I, on the lists
+constexpr int32_t kTierTwoPrice = 35000;    // tier II, on CARD TIERS and the lists' offer line
+constexpr int32_t kTierThreePrice = 50000;  // tier III, the same
+
 enum class MenuScreen : int32_t { Closed = 0, Loadout = 1, DeadEyeList = 2, CardTiers = 3, PassiveList = 4 };
 
 // The tabs of the passive list, in the order Next steps through them.

@@ -15,10 +15,6 @@
 
 constexpr int32_t kBackGuardMs = 1000;  // ms; a Back honoured on a list or CARD TIERS blocks the next for this long
 
-constexpr int32_t kCardPrice = 5000;        // cents; tier I, on the lists
-constexpr int32_t kTierTwoPrice = 35000;    // cents; on CARD TIERS and the lists' offer line
-constexpr int32_t kTierThreePrice = 50000;  // cents; the same
-
 constexpr int kNameLineSize = 128;  // bytes; a card's name, a space and a numeral, with room to spare
 
 // Dictionaries and textures the pages draw from.

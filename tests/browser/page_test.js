@@ -8,7 +8,7 @@
 //   2. a reload keeps the collection (and the money);
 //   3. a hit (its key) with the Defense card equipped lowers the damage
 //      taken multiplier, and the panel shows it;
-//   4. screenshots at 1280x720 and 1920x1080 (for the README), written to
+//   4. screenshots at 1280x720 and 1920x1080 (for docs/browser.md), written to
 //      the output folder;
 //   5. "Start over" empties the collection, gives the first money back and
 //      leaves no file the save code may write (the kept-aside names too);

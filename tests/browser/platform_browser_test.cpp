@@ -44,19 +44,41 @@ TEST_F(BrowserFolder, WritesReadsAndReadsOnlyTheStartAsked) {
     EXPECT_NE(browserFile("Cards.dat").bytes, nullptr);
 }
 
-TEST_F(BrowserFolder, ReplaceTakesTheSourceWholeAndRenameNeverReplaces) {
+bool isMissing(const char* name) { return browserFile(name).stamp == 0; }
+
+TEST_F(BrowserFolder, ReplaceTakesTheSourceWholeOnlyOverWhatWasReadAndRenameNeverReplaces) {
     put("Cards.dat", "old");
     put("Cards.dat.tmp", "new");
     EXPECT_EQ(renameWithoutReplacing("Cards.dat.tmp", "Cards.dat"), FileFailure::NameTaken);
     EXPECT_EQ(read("Cards.dat"), "old");
-    EXPECT_EQ(replaceFile("Cards.dat.tmp", "Cards.dat"), FileFailure::None);
+    // Anything but the bytes read is not replaced: other bytes, more of them.
+    EXPECT_EQ(replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "olD", 3, 64), FileFailure::Changed);
+    EXPECT_EQ(replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "ol", 2, 64), FileFailure::Changed);
+    EXPECT_EQ(read("Cards.dat"), "old");
+    // A read that filled its buffer saw only the start.
+    EXPECT_EQ(replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "ol", 2, 2), FileFailure::None);
     EXPECT_EQ(read("Cards.dat"), "new");
-    EXPECT_TRUE(fileIsMissing("Cards.dat.tmp"));
-    EXPECT_EQ(replaceFile("Cards.dat.tmp", "Cards.dat"), FileFailure::Missing);
+    EXPECT_TRUE(isMissing("Cards.dat.tmp"));
+    EXPECT_EQ(replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "new", 3, 64), FileFailure::Missing);
     EXPECT_EQ(renameWithoutReplacing("Cards.dat", "Cards.dat.bad"), FileFailure::None);
     EXPECT_EQ(read("Cards.dat.bad"), "new");
-    EXPECT_TRUE(fileIsMissing("Cards.dat"));
+    EXPECT_TRUE(isMissing("Cards.dat"));
     EXPECT_EQ(browserFileCount(), 1u);
+}
+
+TEST_F(BrowserFolder, ACopyNeverReplacesAndHandsBackTheStartOfWhatItCopied) {
+    put("Cards.dat", "0 1 2 3");
+    put("Cards.dat.bad", "older");
+    char start[4];
+    size_t size = 9;
+    EXPECT_EQ(copyFileWithoutReplacing("Cards.dat", "Cards.dat.bad", start, sizeof start, size), FileFailure::NameTaken);
+    EXPECT_EQ(read("Cards.dat.bad"), "older");
+    EXPECT_EQ(copyFileWithoutReplacing("Cards.dat", "Cards.dat.bad2", start, sizeof start, size), FileFailure::None);
+    EXPECT_EQ(std::string(start, size), "0 1 ");
+    EXPECT_EQ(read("Cards.dat.bad2"), "0 1 2 3");
+    EXPECT_EQ(read("Cards.dat"), "0 1 2 3");
+    EXPECT_EQ(copyFileWithoutReplacing("Cards.dat.tmp", "Cards.dat.bad3", start, sizeof start, size),
+              FileFailure::Missing);
 }
 
 TEST_F(BrowserFolder, AFolderIsInTheWayAndIsNeverRemoved) {
@@ -66,9 +88,8 @@ TEST_F(BrowserFolder, AFolderIsInTheWayAndIsNeverRemoved) {
     size_t size = 0;
     EXPECT_EQ(readFileStart("Cards.dat", buffer, sizeof buffer, size), FileFailure::FolderInTheWay);
     EXPECT_EQ(writeFileDurably("Cards.dat", "x", 1), FileFailure::FolderInTheWay);
-    EXPECT_EQ(replaceFile("Cards.dat.tmp", "Cards.dat"), FileFailure::FolderInTheWay);
+    EXPECT_EQ(replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "", 0, 8), FileFailure::FolderInTheWay);
     EXPECT_EQ(renameWithoutReplacing("Cards.dat.tmp", "Cards.dat"), FileFailure::NameTaken);
-    EXPECT_FALSE(fileIsMissing("Cards.dat"));
     EXPECT_FALSE(removeFile("Cards.dat"));
     EXPECT_TRUE(browserFile("Cards.dat").folder);
     EXPECT_TRUE(removeFile("Cards.dat.tmp"));
@@ -82,7 +103,7 @@ TEST_F(BrowserFolder, EveryNewContentHasANewStamp) {
     writeFileDurably("Cards.dat", "a", 1);  // the same bytes written again
     const uint32_t rewritten = browserFile("Cards.dat").stamp;
     writeFileDurably("Cards.dat.tmp", "b", 1);
-    replaceFile("Cards.dat.tmp", "Cards.dat");
+    replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "a", 1, 8);
     const uint32_t replaced = browserFile("Cards.dat").stamp;
     EXPECT_NE(written, 0u);
     EXPECT_NE(rewritten, written);
@@ -96,14 +117,14 @@ TEST_F(BrowserFolder, TheWatchSeesEveryCallAndCanFailIt) {
     } seen;
     g_fileCallWatch = {[](void* context, const char* function, const char* name) {
                            static_cast<Seen*>(context)->calls += std::string(function) + " " + name + ";";
-                           return std::string(function) == "replaceFile" ? ENOSPC : 0;
+                           return std::string(function) == "replaceFileIfUnchanged" ? ENOSPC : 0;
                        },
                        &seen};
     writeFileDurably("Cards.dat.tmp", "new", 3);
-    EXPECT_EQ(replaceFile("Cards.dat.tmp", "Cards.dat"), FileFailure::DiskFull);
+    EXPECT_EQ(replaceFileIfUnchanged("Cards.dat.tmp", "Cards.dat", "", 0, 8), FileFailure::DiskFull);
     g_fileCallWatch = {};
-    EXPECT_EQ(seen.calls, "writeFileDurably Cards.dat.tmp;replaceFile Cards.dat.tmp;");
-    EXPECT_TRUE(fileIsMissing("Cards.dat"));
+    EXPECT_EQ(seen.calls, "writeFileDurably Cards.dat.tmp;replaceFileIfUnchanged Cards.dat.tmp;");
+    EXPECT_TRUE(isMissing("Cards.dat"));
     EXPECT_EQ(read("Cards.dat.tmp"), "new");
 }
 
