@@ -715,7 +715,7 @@ constexpr ActionSyntax kExpectSyntax[] = {
      }, expectText, "a text drawn in the frame (without its markup), or not drawn"},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
      parseOneText, expectSound, "a sound played in the frame"},
-    {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent <number>",
+    {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent|deadeye-drain <number>",
      ActionKind::ExpectValue,
      [](const Words& args, ScenarioAction& a) {
          a.subject = args.empty() ? "" : args[0];
