@@ -259,7 +259,8 @@ void standUpWhenDue(World& world) {
 
 using Model = Result (*)(World&, const Call&);
 
-// The arguments and the result as the record types them.
+// What the game does for one native; attachWorld answers it through the
+// types of its row of the record.
 struct NativeModel {
     uint64_t hash;
     Model answer;
@@ -798,7 +799,7 @@ void attachWorld(World& world, Host& host) {
         std::string problem;
         const NativeRecord* row = findNativeRecord(model.hash);
         if (!row || !readNativeSignature(*row, signature, problem)) {
-            addProblem(world.errors, world, describe(model.hash) + ": the record has no types for it " + problem);
+            addProblem(world.errors, world, describe(model.hash) + ": no row of the record types it " + problem);
             continue;
         }
         host.answer(model.hash, [&world, model, signature](const Call& call) {
