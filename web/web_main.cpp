@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -68,6 +69,7 @@ constexpr const char* kMoneyFileName = "Money.txt";  // in it: the world's money
 constexpr int kStopFramesMost = 200;           // frames a stopping tab runs at most for the autosave (10 s of game time)
 constexpr float kFacingVendorDegrees = 90.0f;  // heading of a player east of the vendor, looking west at her
 constexpr int kMinSceneSide = 16;              // pixels; the canvas is never painted smaller
+constexpr int32_t kOpenedFileBytesMost = 1 << 20;  // "Open Cards.dat...": a larger file is no save of the plug-in's
 constexpr int kMaxSceneSide = 8192;
 
 // [SECTION] The world's events
@@ -252,6 +254,52 @@ void writeMoneyFile(int32_t cents) {
     std::memcpy(putBrowserFile(kMoneyFileName, size), text, size);
 }
 
+// [SECTION] Cards.dat in and out
+// "Download Cards.dat" hands out the collection as the plug-in's save writes
+// it. "Open Cards.dat..." first keeps the collection aside in the folder, in
+// the save's text, under the first free name the save code keeps files aside
+// under; the opened file then becomes "Cards.dat" as it is, and the page
+// starts a new session, whose plug-in reads it by its own rules (a damaged
+// file is read as far as it goes, and kept aside before the first save).
+
+// Why a file could not be opened; none when it was.
+enum class OpenProblem { None, NoSession, TooLarge, NoNameToKeepAside, Count };
+
+constexpr const char* kOpenProblemTexts[] = {
+    "",
+    "the page is not playing",
+    "the file is larger than a Cards.dat can be",
+    "the names %s to %s are all taken, so the cards held now cannot be kept aside",  // the first and last name
+};
+static_assert(std::size(kOpenProblemTexts) == static_cast<size_t>(OpenProblem::Count), "a text for every problem");
+
+std::vector<char> g_openedFile;  // the bytes of the file opened, written there by page.js
+
+// The first of the save code's kept-aside names that the folder does not
+// hold (nullptr when it holds them all).
+const char* freeKeptAsideName() {
+    for (const char* name : kCardsDatKeptAsideNames)
+        if (browserFile(name).stamp == 0) return name;
+    return nullptr;
+}
+
+// Puts the opened file's `size` bytes in place of "Cards.dat", the
+// collection kept aside first; the money stays as it is. Where it was kept
+// goes to `keptAs`.
+OpenProblem openCardsFile(Page& page, size_t size, const char*& keptAs) {
+    keptAs = nullptr;
+    if (size > static_cast<size_t>(kOpenedFileBytesMost) || size > g_openedFile.size()) return OpenProblem::TooLarge;
+    keptAs = freeKeptAsideName();
+    if (!keptAs) return OpenProblem::NoNameToKeepAside;
+    char text[kMaxSaveBytes];
+    const size_t textSize = formatCards(text);
+    std::memcpy(putBrowserFile(keptAs, textSize), text, textSize);
+    if (size > 0) std::memcpy(putBrowserFile(kCardsDatName, size), g_openedFile.data(), size);
+    else putBrowserFile(kCardsDatName, 0);
+    writeMoneyFile(page.world.money);
+    return OpenProblem::None;
+}
+
 // [SECTION] The values read every frame
 // What the page reads after every frame (its panel, its log and list of
 // equipped cards when they changed, its pad's wheel), in one array of
@@ -391,11 +439,14 @@ void nameEffectCauses(sim::World& w, const Equipped& equipped) {
 }
 
 // The page's facts for page.js, read once at start: the game's folder, the
-// smallest canvas side painted, the legend's controls and uses, the weapon
-// wheel's key and the world's events.
+// save file's name and the largest file "Open" takes, the smallest canvas
+// side painted, the legend's controls and uses, the weapon wheel's key and
+// the world's events.
 void appendPageFacts(std::string& out) {
     out += '{';
     appendStringField(out, "folder", kGameDir);
+    appendStringField(out, "saveFile", kCardsDatName);
+    appendNumberField(out, "openedFileBytesMost", kOpenedFileBytesMost);
     appendNumberField(out, "minSceneSide", kMinSceneSide);
     appendField(out, "values");
     appendArray(out, kPageValues, [](std::string& o, const PageValue& value) { sim::appendJsonString(o, value.name); });
@@ -543,6 +594,39 @@ EMSCRIPTEN_KEEPALIVE char* ac_folder_put_file(const char* name, int32_t size) {
     return putBrowserFile(name, static_cast<size_t>(std::max(size, 0)));
 }
 EMSCRIPTEN_KEEPALIVE void ac_folder_put_folder(const char* name) { putBrowserFolder(name); }
+
+// The collection as "Cards.dat" would hold it after the next save: the
+// plug-in's own text for it ("" without a session).
+EMSCRIPTEN_KEEPALIVE const char* ac_cards_text() {
+    char text[kMaxSaveBytes];
+    g_text.assign(text, g_page ? formatCards(text) : 0);
+    return g_text.c_str();
+}
+
+// "Open Cards.dat...": where page.js writes the file's `size` bytes (nullptr
+// for a file larger than any it takes), then ac_open_cards puts them in
+// place: {ok, problem, keptAs}. The page then starts a new session on the
+// folder and stores it.
+EMSCRIPTEN_KEEPALIVE char* ac_opened_file(int32_t size) {
+    if (size < 0 || size > kOpenedFileBytesMost) return nullptr;
+    g_openedFile.assign(static_cast<size_t>(size), '\0');
+    return g_openedFile.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* ac_open_cards(int32_t size) {
+    const char* keptAs = nullptr;
+    const OpenProblem problem =
+        g_page ? openCardsFile(*g_page, static_cast<size_t>(std::max(size, 0)), keptAs) : OpenProblem::NoSession;
+    g_openedFile.clear();
+    g_text = "{";
+    appendBoolField(g_text, "ok", problem == OpenProblem::None);
+    char text[160];
+    std::snprintf(text, sizeof text, kOpenProblemTexts[static_cast<size_t>(problem)], kCardsDatKeptAsideNames[0],
+                  kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount - 1]);
+    appendStringField(g_text, "problem", text);
+    appendStringField(g_text, "keptAs", problem == OpenProblem::None ? keptAs : "");
+    g_text += '}';
+    return g_text.c_str();
+}
 
 // A control of the prompt bar pressed in the next frame (kControlKeys' names).
 EMSCRIPTEN_KEEPALIVE void ac_press(const char* control) {
