@@ -102,9 +102,9 @@ function formatYesNo(value) { return value ? 'yes' : 'no'; }
 var acPage = {
   facts: null,            // ac_page_facts_json: {folder, minSceneSide, values, controls, uses, wheel, events}
   valueAt: {},            // a value's name -> its index in ac_values' array
-  started: false,         // frames run and keys count
+  started: false,         // a session runs: frames run and keys count
   holding: false,         // this tab holds the play lock
-  active: false,          // and plays: its session runs on the folder as stored
+  active: false,          // and plays: its session's first frame has run (its plug-in read the folder)
   session: 0,             // counts the sessions this tab played; an older one's frames stop
   releaseLock: null,      // lets the play lock go
   waitingForLock: false,  // "Play here" asked for it
@@ -367,7 +367,7 @@ function storageFailed(error) {
   if (acPage.folderLoaded && !acPage.storeRetry) {
     acPage.storeRetry = window.setTimeout(function () {
       acPage.storeRetry = 0;
-      if (acPage.active && acPage.storage === 'failed') storeGameFolder(null);
+      if (acPage.started && acPage.storage === 'failed') storeGameFolder(null);
     }, kStoreRetryMs);
   }
 }
@@ -403,7 +403,7 @@ function storeAfterFrame() {
 function listenForStoreAfterFrame() {
   if (typeof MessageChannel === 'undefined') return;
   acPage.storeChannel = new MessageChannel();
-  acPage.storeChannel.port1.onmessage = function () { if (acPage.active) storeGameFolder(null); };
+  acPage.storeChannel.port1.onmessage = function () { if (acPage.started) storeGameFolder(null); };
 }
 
 function storeFinished() {
@@ -530,15 +530,15 @@ function requestPlayLock(wait, options, granted) {
   });
 }
 
-// The lock is held: the folder is read again, and the tab plays (state()'s
-// `active`) once its session runs on it.
+// The lock is held: the folder is read again, and a session starts on it.
+// The tab plays (state()'s `active`) once the session's first frame has
+// run, in which its plug-in reads "Cards.dat".
 function playHere(release) {
   acPage.releaseLock = release;
   acPage.holding = true;
   rehearse();
   loadGameFolder(function () {
     if (!acPage.holding) return;
-    acPage.active = true;
     showPlaying();
     startSession();
   });
@@ -547,14 +547,14 @@ function playHere(release) {
 // Ends this tab's play: with `store`, the autosave first writes what the
 // player did and the folder is stored before the lock goes.
 function stopPlaying(store) {
-  var wasActive = acPage.active;
+  var wasStarted = acPage.started;
   acPage.started = false;
   acPage.active = false;
   acPage.holding = false;
   _ac_wheel(0);
   var release = acPage.releaseLock;
   acPage.releaseLock = null;
-  if (store && wasActive) {
+  if (store && wasStarted) {
     _ac_stop();
     storeGameFolder(function () { if (release) release(); });
   } else if (release) {
@@ -564,9 +564,9 @@ function stopPlaying(store) {
 }
 
 // Another tab asked for the lock: the playing tab stores and lets go. A tab
-// still reading the folder lets go once it plays.
+// still reading the folder lets go once its session runs.
 function otherTabWaits() {
-  if (acPage.active) stopPlaying(true);
+  if (acPage.started) stopPlaying(true);
 }
 
 // While this tab plays, it looks at the lock's queue every kWaitingPollMs
@@ -575,7 +575,7 @@ function otherTabWaits() {
 // between two windows), and a hidden tab's timers still run.
 function watchForWaitingTabs(session) {
   if (!navigator.locks || !navigator.locks.query) return;
-  var playing = function () { return acPage.active && session === acPage.session; };
+  var playing = function () { return acPage.started && session === acPage.session; };
   (function look() {
     if (!playing()) return;
     navigator.locks.query().then(function (locks) {
@@ -968,6 +968,7 @@ function runFrame(now, next) {
   var costStart = performance.now();
   pollGamepad();
   _ac_frame(elapsed);
+  if (first) acPage.active = true;
   var resized = fitCanvas();
   paintFrame(acPage.canvas, acPage.context, resized || first);
 
@@ -1112,6 +1113,7 @@ function setUpPage() {
 // A session on the folder as stored (read again just before): a fresh
 // plug-in, the money stored with the collection.
 function startSession() {
+  acPage.active = false;
   _ac_start(oldStoredMoney());
   acPage.session += 1;
   acPage.lastFrameTime = 0;
