@@ -62,7 +62,7 @@ var kStorageProblems = {
   full: 'the browser\'s storage for this page is full',
   blocked: 'the browser blocks storage for this page'
 };
-var kStorageAdvice = ' and are lost when the page is closed: download %s to keep them.';  // the save file
+var kStorageAdvice = '. Download %s to keep them.';  // the save file
 // The game's folder in IndexedDB, as Emscripten's IDBFS kept it for earlier
 // versions of the page: a database named as the folder (facts.folder), its
 // one store, each entry keyed by its path, {timestamp, mode, contents}.
@@ -110,6 +110,7 @@ var acPage = {
   waitingForLock: false,  // "Play here" asked for it
   takeStartedAt: 0,       // performance.now() when "Play here" asked
   takeForced: false,      // and the lock was then taken by force
+  lockGrantedAt: 0,       // performance.now() when this tab was last given the lock
   channel: null,          // the BroadcastChannel, null where the browser has none
   afterFirstFrame: [],    // what to call once the session's first frame has run
   lastFrameTime: 0,       // performance.now() of the last animation frame, 0 before the first
@@ -385,7 +386,7 @@ function showStorage() {
   var line = document.getElementById('storage');
   line.hidden = acPage.storage === 'ok';
   if (line.hidden) return;
-  document.getElementById('storage-text').textContent =
+  line.textContent =
       acPage.facts.saveFile + ': cards are not being saved (' + kStorageProblems[acPage.storageProblem] + ')' +
       kStorageAdvice.replace('%s', acPage.facts.saveFile);
 }
@@ -500,7 +501,6 @@ function setUpFiles() {
   var chooser = document.getElementById('open-file');
   document.querySelectorAll('[data-save-file]').forEach(function (span) { span.textContent = acPage.facts.saveFile; });
   document.getElementById('download').addEventListener('click', downloadCards);
-  document.getElementById('storage-download').addEventListener('click', downloadCards);
   document.getElementById('open').addEventListener('click', function () { chooser.click(); });
   chooser.addEventListener('change', function () {
     var file = chooser.files && chooser.files[0];
@@ -534,6 +534,7 @@ function requestPlayLock(wait, options, granted) {
 // The tab plays (state()'s `active`) once the session's first frame has
 // run, in which its plug-in reads "Cards.dat".
 function playHere(release) {
+  acPage.lockGrantedAt = performance.now();
   acPage.releaseLock = release;
   acPage.holding = true;
   rehearse();
@@ -591,16 +592,18 @@ function watchForWaitingTabs(session) {
 // once the other tab has stored and let go (or, when it has not within
 // kTakeAfterMs, takes the lock anyway). The promise resolves once this
 // tab's first frame has run: {forced: whether the lock was taken by force,
-// ms: from the ask to that frame}.
+// ms: from the ask to that frame, lockMs: from the ask to the lock}.
 function takeOver() {
   return new Promise(function (resolve) {
     if (acPage.active) { resolve({forced: false, ms: 0}); return; }
     acPage.afterFirstFrame.push(function () {
-      resolve({forced: acPage.takeForced, ms: performance.now() - acPage.takeStartedAt});
+      resolve({forced: acPage.takeForced, ms: performance.now() - acPage.takeStartedAt,
+               lockMs: acPage.lockGrantedAt - acPage.takeStartedAt});
     });
     if (acPage.waitingForLock) return;
     acPage.waitingForLock = true;
     acPage.takeStartedAt = performance.now();
+    rehearse();
     acPage.takeForced = false;
     var waiting = new AbortController();
     var force = window.setTimeout(function () {
@@ -1026,7 +1029,9 @@ function paintFrame(canvas, context, paintAnyway) {
 }
 
 // [SECTION] The rehearsal
-// Before its first session the page plays a short road out of sight: the
+// Before its first session (in a tab that shows another tab plays, right
+// after it says so, so that "Play here" finds it done) the page plays a
+// short road out of sight: the
 // menu's pages, a purchase, an upgrade, the wheel and every event, painted
 // on a canvas nobody sees. The browser compiles the module's functions and
 // the page's, and lays out the texts, the first time each is used: done
@@ -1082,6 +1087,7 @@ function rehearse() {
     pressKey(event.key);
     frames(kRehearsalKeyFrames);
   });
+  _ac_end();
   _ac_folder_clear();
   acPage.pressed = [];
 }
@@ -1136,5 +1142,9 @@ Module.onAbort = function (what) {
 Module.onRuntimeInitialized = function () {
   acPage.facts = JSON.parse(UTF8ToString(_ac_page_facts_json()));
   setUpPage();
-  requestPlayLock(false, {}, function (held) { if (!held) showElsewhere(); });
+  requestPlayLock(false, {}, function (held) {
+    if (held) return;
+    showElsewhere();
+    window.setTimeout(rehearse, 0);
+  });
 };

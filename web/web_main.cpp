@@ -63,10 +63,16 @@ namespace {
 // [SECTION] Constants
 
 constexpr int32_t kStartMoneyCents = 200000;   // $2,000 on a first visit and after "Start over"
-constexpr double kMaxFrameStepMs = 50.0;       // game time per frame follows real time up to this
+// Game time per frame follows real time up to this: as in the game, the
+// game's timer keeps with the clock while frames come slower than 60 fps
+// (a busy machine's browser gives 20 to 30), and a long gap (a hidden tab,
+// a stall) counts as one slow frame. With less, the game's timer fell
+// behind the clock, and its guards (a list's Back ignores another within
+// a second) lasted longer than a player meets them.
+constexpr double kMaxFrameStepMs = 100.0;
 constexpr const char* kGameDir = "/game";      // the game's folder's name in IndexedDB (its database, its keys' start)
 constexpr const char* kMoneyFileName = "Money.txt";  // in it: the world's money in cents, as decimal text
-constexpr int kStopFramesMost = 200;           // frames a stopping tab runs at most for the autosave (10 s of game time)
+constexpr int kStopFramesMost = 100;           // frames a stopping tab runs at most for the autosave (10 s of game time)
 constexpr float kFacingVendorDegrees = 90.0f;  // heading of a player east of the vendor, looking west at her
 constexpr int kMinSceneSide = 16;              // pixels; the canvas is never painted smaller
 constexpr int32_t kOpenedFileBytesMost = 1 << 20;  // "Open Cards.dat...": a larger file is no save of the plug-in's
@@ -536,6 +542,13 @@ EMSCRIPTEN_KEEPALIVE void ac_start(int32_t oldMoneyCents) {
     g_page->saved = cardsDatStamp();
 }
 
+// Ends the session (the page's rehearsal): until the next ac_start, state()
+// is empty and no frame runs.
+EMSCRIPTEN_KEEPALIVE void ac_end() {
+    delete g_page;
+    g_page = nullptr;
+}
+
 // Runs one game frame after `elapsedMs` of real time.
 EMSCRIPTEN_KEEPALIVE void ac_frame(double elapsedMs) {
     if (g_page) runFrame(*g_page, std::clamp(elapsedMs, 0.0, kMaxFrameStepMs));
@@ -668,14 +681,15 @@ EMSCRIPTEN_KEEPALIVE int ac_event(const char* name) {
     return 0;
 }
 
-// {frame, page, money, draws, tiers, loadout, world, logged, padGlyphs,
-// equipped, errors}: what the last
+// {frame, time (the game's timer, ms), page, money, draws, tiers, loadout,
+// world, logged, padGlyphs, equipped, errors}: what the last
 // frame left; draws counts the sprites and texts the plug-in drew in it.
 EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     g_text = "{";
     if (g_page) {
         const sim::World& w = g_page->world;
         appendNumberField(g_text, "frame", g_page->host.frame());
+        appendNumberField(g_text, "time", w.gameTime);
         appendStringField(g_text, "page", sim::pageShown(w));
         appendNumberField(g_text, "money", w.money);
         appendNumberField(g_text, "draws", static_cast<double>(w.draws.size()));

@@ -298,26 +298,40 @@ class WebDriverPage {
     await this.command('POST', `/element/${Object.values(element)[0]}/value`, {text: file});
   }
 
+  // Closes the window; the session's last one (closing it would end the
+  // session) is left blank for the next page instead.
   async close() {
-    await this.command('DELETE', '/window');
-    this.browser.current = null;
+    const open = await this.command('GET', '/window/handles');
+    if (open.length > 1) {
+      await this.command('DELETE', '/window');
+      this.browser.current = null;
+    } else {
+      await this.command('POST', '/url', {url: 'about:blank'});
+      this.browser.spare = this.handle;
+    }
   }
 
   // Runs `act` and accepts every dialog it opens; the dialogs' messages.
+  // A command may wait for the dialog it opened to be answered (setting a
+  // file input's file does): the dialog is looked for meanwhile, past the
+  // queue of commands.
   async acceptingDialogs(act) {
     const asked = [];
-    await act();
+    await this.bringToFront();
+    const acting = act();
+    const alert = (method, route, body) => this.browser.commandNow(method, route, body);
     for (let deadline = Date.now() + kDialogWaitMs; Date.now() < deadline; await sleep(kPollMs)) {
       let text = null;
-      try { text = await this.command('GET', '/alert/text'); } catch (error) { /* none open */ }
+      try { text = await alert('GET', '/alert/text'); } catch (error) { /* none open */ }
       if (text === null) {
         if (asked.length) break;
         continue;
       }
       asked.push(text);
-      await this.command('POST', '/alert/accept', {});
-      deadline = Date.now() + 100;  // a second dialog would open by then
+      await alert('POST', '/alert/accept', {});
+      deadline = Date.now() + 200;  // a second dialog would open by then
     }
+    await acting;
     return asked;
   }
 }
@@ -331,7 +345,7 @@ class WebDriverBrowser {
     this.session = session;
     this.folder = folder;
     this.current = null;   // the window commands go to
-    this.first = true;     // the session's first window is the first page's
+    this.spare = null;     // a window no page has (the session's first, or its last one left)
     this.queue = Promise.resolve();
   }
 
@@ -359,16 +373,17 @@ class WebDriverBrowser {
     return result;
   }
 
+  // A command to the current window now, past the queue.
+  commandNow(method, route, body) {
+    return WebDriverBrowser.request(this.url, method, `/session/${this.session}${route}`, body);
+  }
+
   async switchTo(handle) { await this.command('GET', '/title', undefined, handle); }
 
   async newPage(viewport) {
-    let handle;
-    if (this.first) {
-      this.first = false;
-      handle = await this.command('GET', '/window');
-    } else {
-      handle = (await this.command('POST', '/window/new', {type: 'window'})).handle;
-    }
+    let handle = this.spare;
+    this.spare = null;
+    if (!handle) handle = (await this.command('POST', '/window/new', {type: 'window'})).handle;
     const page = new WebDriverPage(this, handle);
     if (viewport) await page.setViewport(viewport);
     return page;
@@ -417,6 +432,7 @@ async function launchWebKit(options) {
         'unhandledPromptBehavior': 'ignore'}}});
       const browser = new WebDriverBrowser(driver, url, session.sessionId, folder);
       browser.options = options;
+      browser.spare = await WebDriverBrowser.request(url, 'GET', `/session/${session.sessionId}/window`);
       return browser;
     } catch (error) {
       try { process.kill(-driver.pid, 'SIGTERM'); } catch (e) { /* gone already */ }

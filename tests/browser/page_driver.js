@@ -14,18 +14,19 @@ const kStepTimeoutMs = 5000;      // a step's state must arrive within this (it 
 const kStartMoney = 200000;       // cents: $2,000, the money of a first visit
 const kFocusFire = 2, kFoolMeOnce = 25;  // CardIds
 const kKeyGapMs = 120;            // between two key presses: each lands in a frame of its own
-const kBackWaitMs = 1100;         // the list's Back ignores a second Back within a second
+const kBackGuardMs = 1000;        // game ms: on a list or CARD TIERS, a Back ignores another within this
 
 // The demo road as a player keys it in. Each step: the keys pressed, then
 // what state() must show (`page` the menu page, `cents` the money, `tier`
-// [CardId, tier], `slot` [slot, CardId]).
+// [CardId, tier], `slot` [slot, CardId]). A step with `back` presses a Back
+// that the last one guards against for a second of the game's time.
 const kRoad = [
   {say: 'G at Madam Nazar opens the loadout', keys: ['g'], page: 'ABILITY LOADOUT', cents: kStartMoney},
   {say: 'Enter on the Dead Eye slot opens its list', keys: ['Enter'], page: 'DEAD EYE ABILITIES'},
   {say: 'a key right and Enter buy "Focus Fire"', keys: ['ArrowRight', 'Enter'], page: 'DEAD EYE ABILITIES',
    tier: [kFocusFire, 1], cents: kStartMoney - 5000},
   {say: 'Enter equips it in the Dead Eye slot', keys: ['Enter'], slot: [0, kFocusFire]},
-  {say: 'Esc goes back to the loadout', keys: ['Escape'], page: 'ABILITY LOADOUT'},
+  {say: 'Esc goes back to the loadout', back: true, keys: ['Escape'], page: 'ABILITY LOADOUT'},
   {say: 'the first passive slot opens the Recovery list', keys: ['ArrowRight', 'Enter'], page: 'RECOVERY ABILITIES'},
   {say: 'E switches to the Defense tab', keys: ['e'], page: 'DEFENSE ABILITIES'},
   {say: 'Enter buys "Fool Me Once"', keys: ['Enter'], tier: [kFoolMeOnce, 1], cents: kStartMoney - 10000},
@@ -33,9 +34,8 @@ const kRoad = [
   {say: 'Space opens its CARD TIERS', keys: [' '], page: 'CARD TIERS'},
   {say: 'right and Enter upgrade it to tier II', keys: ['ArrowRight', 'Enter'], page: 'CARD TIERS',
    tier: [kFoolMeOnce, 2], cents: kStartMoney - 45000},
-  {say: 'Esc goes back to the list', keys: ['Escape'], page: 'DEFENSE ABILITIES'},
-  {say: 'Esc (after a second) goes back to the loadout', pauseMs: kBackWaitMs, keys: ['Escape'],
-   page: 'ABILITY LOADOUT'},
+  {say: 'Esc goes back to the list', back: true, keys: ['Escape'], page: 'DEFENSE ABILITIES'},
+  {say: 'Esc (a second later) goes back to the loadout', back: true, keys: ['Escape'], page: 'ABILITY LOADOUT'},
   {say: 'Esc closes the menu', keys: ['Escape'], page: ''},
 ];
 
@@ -106,19 +106,33 @@ async function resourcesLoaded(page) {
   return page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
 }
 
+// Waits until the game's timer has passed `time` (ms).
+async function waitForGameTime(page, say, time) {
+  return waitForState(page, say, (s) => s.time > time);
+}
+
+// A guarded Back is honoured once a second of the game's time has passed
+// since the last one (the game's time, not the clock's: a page whose frames
+// come slowly keeps it with the clock only so far).
+async function waitOutBackGuard(page, say) {
+  await waitForGameTime(page, say, (await state(page)).time + kBackGuardMs);
+}
+
 // Plays kRoad, every step checked; `log` hears of each step done.
 async function playRoad(page, log) {
+  let lastBack = -Infinity;  // the game's time when the last guarded Back had been seen
   for (const step of kRoad) {
-    if (step.pauseMs) await sleep(step.pauseMs);
+    if (step.back) await waitForGameTime(page, `${step.say}: a second after the last Back`, lastBack + kBackGuardMs);
     await pressKeys(page, step.keys);
     const s = await waitForState(page, step.say, (s) =>
         (step.page === undefined || s.page === step.page) &&
         (step.cents === undefined || s.money === step.cents) &&
         (step.tier === undefined || s.tiers[step.tier[0]] === step.tier[1]) &&
         (step.slot === undefined || s.loadout[step.slot[0]] === step.slot[1]));
+    if (step.back) lastBack = s.time;
     log(`${step.say}: page "${s.page}", $${s.money / 100}, owned ${owned(s)}, loadout ${s.loadout}`);
   }
 }
 
-module.exports = {kBackWaitMs, kRoad, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys,
+module.exports = {kRoad, waitOutBackGuard, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys,
                   resourcesLoaded, runWithBrowser, sleep, state, waitForState};

@@ -45,8 +45,8 @@ const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
 const {kEngineNames, launchBrowser} = require('./engines.js');
-const {kBackWaitMs, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, resourcesLoaded,
-       runWithBrowser, sleep, state, waitForState} = require('./page_driver.js');
+const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, resourcesLoaded,
+       runWithBrowser, sleep, state, waitForState, waitOutBackGuard} = require('./page_driver.js');
 
 // [SECTION] Constants
 
@@ -127,7 +127,7 @@ async function buyDeadEyeCard(page, say) {
 async function closeMenu(page, say) {
   for (let tries = 0; (await state(page)).page !== ''; ++tries) {
     assert.ok(tries < 6, `${say}: the menu never closed`);
-    await sleep(kBackWaitMs);
+    await waitOutBackGuard(page, `${say}: a second before Back`);
     await pressKeys(page, ['Escape']);
   }
 }
@@ -146,6 +146,32 @@ async function assertPageStill(page, say) {
   }));
   assert.deepEqual(where.scroll, [0, 0], `${say}: the page scrolled`);
   assert.equal(where.focus, 'BODY', `${say}: the focus moved to ${where.focus}`);
+}
+
+// The canvas (16:9), the events and the buttons are in the window, and the
+// side panel needs no scrolling; the canvas's box.
+async function assertAllInWindow(page, viewport, say) {
+  const layout = await page.evaluate(() => {
+    const box = (selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return {width: r.width, height: r.height, right: r.right, bottom: r.bottom};
+    };
+    const aside = document.querySelector('aside');
+    return {canvas: box('#screen'), window: [window.innerWidth, window.innerHeight],
+            shown: ['#events', '#storage', '#download', '#open', '#start-over'].map((selector) => ({selector, ...box(selector)})),
+            asideScrolls: aside.scrollHeight > aside.clientHeight};
+  });
+  const {canvas} = layout;
+  const size = `${viewport.width}x${viewport.height}`;
+  assert.deepEqual(layout.window, [viewport.width, viewport.height], `${say}: the window is ${size}`);
+  assert.ok(Math.abs(canvas.width / canvas.height - 16 / 9) < 0.01, `${say}: the canvas is 16:9 (${canvas.width}x${canvas.height})`);
+  assert.ok(canvas.right <= viewport.width && canvas.bottom <= viewport.height, `${say}: the canvas fits the window`);
+  for (const shown of layout.shown) {
+    assert.ok(shown.bottom <= viewport.height && shown.right <= viewport.width,
+              `${say}: ${shown.selector} is in the window at ${size} (bottom ${shown.bottom})`);
+  }
+  assert.equal(layout.asideScrolls, false, `${say}: the side panel needs no scrolling at ${size}`);
+  return canvas;
 }
 
 // The collection as the plug-in's save writes it: each value and a space.
@@ -218,24 +244,7 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
     await sleep(400);  // a few frames at the new size
     const file = path.join(outDir, `page-${viewport.width}x${viewport.height}.png`);
     await page.screenshot(file);
-    const layout = await page.evaluate(() => {
-      const box = (selector) => {
-        const r = document.querySelector(selector).getBoundingClientRect();
-        return {width: r.width, height: r.height, right: r.right, bottom: r.bottom};
-      };
-      return {canvas: box('#screen'), window: [window.innerWidth, window.innerHeight],
-              shown: ['#events', '#download', '#open', '#start-over'].map((selector) => ({selector, ...box(selector)})),
-              asideScrolls: document.querySelector('aside').scrollHeight > document.querySelector('aside').clientHeight};
-    });
-    const {canvas} = layout;
-    assert.deepEqual(layout.window, [viewport.width, viewport.height], 'the window is the size asked for');
-    assert.ok(Math.abs(canvas.width / canvas.height - 16 / 9) < 0.01, `the canvas is 16:9 (${canvas.width}x${canvas.height})`);
-    assert.ok(canvas.right <= viewport.width && canvas.bottom <= viewport.height, 'the canvas fits the window');
-    for (const shown of layout.shown) {
-      assert.ok(shown.bottom <= viewport.height && shown.right <= viewport.width,
-                `${shown.selector} is in the window at ${viewport.width}x${viewport.height} (bottom ${shown.bottom})`);
-    }
-    assert.equal(layout.asideScrolls, false, 'the side panel needs no scrolling');
+    const canvas = await assertAllInWindow(page, viewport, 'the page');
     console.log(`ok  screenshot ${file} (canvas ${Math.round(canvas.width)}x${Math.round(canvas.height)}); ` +
                 'the events and the buttons are in the window');
   }
@@ -367,7 +376,7 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
     await to.bringToFront();
     await sleep(200);
     assert.equal((await state(from)).frame, left.frame, `${say}: the tab taken over runs no frames`);
-    console.log(`ok  ${say}: it plays after ${Math.round(took.ms)} ms, owned ${owned(taking)}, $${taking.money / 100}; ` +
+    console.log(`ok  ${say}: it plays after ${Math.round(took.ms)} ms (the lock after ${Math.round(took.lockMs)}), owned ${owned(taking)}, $${taking.money / 100}; ` +
                 'the other tab stopped');
     return taking;
   };
@@ -434,7 +443,7 @@ function refuseStorage(how) {
 
 async function storageLine(page) {
   return page.evaluate(() => ({hidden: document.getElementById('storage').hidden,
-                               text: document.getElementById('storage-text').textContent}));
+                               text: document.getElementById('storage').textContent}));
 }
 
 async function playWithStorageRefused(browser, pageUrl, refusal, outDir) {
@@ -449,10 +458,11 @@ async function playWithStorageRefused(browser, pageUrl, refusal, outDir) {
   assert.equal(line.hidden, false, `${say}: the storage line shows`);
   assert.ok(line.text.startsWith('Cards.dat: cards are not being saved (' + refusal.problem + ')'),
             `${say}: the line says why: "${line.text}"`);
-  assert.match(line.text, /download Cards\.dat/, `${say}: the line says what to do`);
+  assert.match(line.text, /Download Cards\.dat to keep them/, `${say}: the line says what to do`);
   await closeMenu(page, say);
   const file = path.join(outDir, `page-storage-${refusal.how}-1280x720.png`);
   await page.screenshot(file);
+  await assertAllInWindow(page, kViewports[0], `${say}: with the line`);
   console.log(`ok  ${say}: the page says "${line.text}" (${file})`);
   // Its download holds the card the browser would not store.
   assert.equal(await page.evaluate(() => window.abilityCards.exportCards()), saveText(s), `${say}: the download holds the card`);
@@ -549,7 +559,10 @@ async function clickEveryPrompt(page) {
     await sleep(300);
     const s = await state(page);
     if (s.page === '') await pressKeys(page, ['g']);
-    else if (s.page !== 'ABILITY LOADOUT') { await sleep(kBackWaitMs); await pressKeys(page, ['Escape']); }
+    else if (s.page !== 'ABILITY LOADOUT') {
+      await waitOutBackGuard(page, 'a second before Back');
+      await pressKeys(page, ['Escape']);
+    }
     await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
   }
   console.log(`ok  a click on each prompt presses its control (${prompts.map((p) => p.control).join(', ')})`);
@@ -581,7 +594,7 @@ async function useTheEventButtons(browser, page) {
     await page.setViewport(kViewports[0]);
     await afterLoad(page, 'the page without touch again');
   }
-  console.log(`ok  a click${browser.limits.touch ? '' : ' and a tap'} on an event button act once each`);
+  console.log(`ok  ${browser.limits.touch ? 'a click on an event button acts' : 'a click and a tap on an event button act'} once each`);
 }
 
 // A gamepad of the standard mapping, read through navigator.getGamepads.
