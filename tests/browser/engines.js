@@ -39,7 +39,9 @@ const kPollMs = 20;
 // What an engine cannot do here, by step: the tests leave the step out and
 // say so with this reason.
 const kLimits = {
-  chromium: {},
+  chromium: {
+    privateStorage: 'its private (incognito) windows keep IndexedDB, in memory: the stand-ins stand for a refusal',
+  },
   firefox: {
     touchScreen: 'Firefox\'s touch emulation reports no touch screen (maxTouchPoints 0, no coarse pointer): ' +
                  'the page is told of one by a stand-in for navigator.maxTouchPoints',
@@ -50,8 +52,13 @@ const kLimits = {
     phone: 'MiniBrowser\'s window stops at about 447 px wide, and there is no touch',
     fullPage: 'WebDriver screenshots show the window only',
     trace: 'no timeline trace over WebDriver',
+    privateStorage: 'no way to make MiniBrowser refuse storage for real was found here: the stand-ins stand for it',
   },
 };
+
+// Firefox's preferences for windows that are all private, with IndexedDB
+// off there: the browser refuses the page's storage for real.
+const kFirefoxPrivatePrefs = {'browser.privatebrowsing.autostart': true, 'dom.indexedDB.privateBrowsing.enabled': false};
 
 // WebDriver's key values for the key names the tests use (the others are
 // the characters themselves).
@@ -457,4 +464,4 @@ async function launchBrowser(engine, options = {}) {
   return browser;
 }
 
-module.exports = {kEngineNames, kLimits, launchBrowser, sleep};
+module.exports = {kEngineNames, kFirefoxPrivatePrefs, kLimits, launchBrowser, sleep};

@@ -26,7 +26,7 @@
 //      that was taken over runs no frames; a fresh tab (whose messages reach
 //      no other) takes over too; it holds every card whose price was paid,
 //      and nothing else was charged; no tab ever says it plays before it
-//      has read the stored collection;
+//      has read the stored collection; the same from a web server;
 //  10. storage the browser refuses (stand-ins for IndexedDB: no database, a
 //      failed open, every store aborted as when the disk is full), told by
 //      state().storage and the line, gone once a store is taken again.
@@ -41,10 +41,11 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
-const {kEngineNames, launchBrowser} = require('./engines.js');
+const {kEngineNames, kFirefoxPrivatePrefs, launchBrowser} = require('./engines.js');
 const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, resourcesLoaded,
        runWithBrowser, sleep, state, waitForState, waitOutBackGuard} = require('./page_driver.js');
 
@@ -312,8 +313,11 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
   assert.deepEqual(await resourcesLoaded(page), [], 'the page loaded something besides itself');
   await page.close();
 
-  // Last, in pages of their own: storage the browser refuses.
+  // Last, in pages of their own: storage the browser refuses, and two tabs
+  // of the page from a web server.
   for (const refusal of kRefusals) await playWithStorageRefused(browser, pageUrl, refusal, outDir);
+  await takeOverFromAServer(browser, new URL(pageUrl));
+  await playInAPrivateWindow(browser, pageUrl);
   console.log(`browser test passed in ${browser.engine}`);
 }
 
@@ -330,6 +334,30 @@ function watchPlaying() {
     if (window.playingSeen.length < 50) setTimeout(look, 1);
   };
   look();
+}
+
+// "Play here" in `to` while `from` plays: the lock is let go, not taken by
+// force; `to` plays, and never said so with another collection than the one
+// it plays with; `from` stopped and runs no frames. The state `to` plays with.
+async function takeOverIn(to, from, say) {
+  await to.bringToFront();
+  await to.evaluate(watchPlaying);
+  const took = await to.evaluate(() => window.abilityCards.takeOver());
+  const [taking, left] = [await state(to), await state(from)];
+  assert.equal(took.forced, false, `${say}: the playing tab let go (the lock was not taken by force)`);
+  assert.equal(taking.active, true, `${say}: the tab plays`);
+  assert.equal(left.active, false, `${say}: the other tab stopped`);
+  const seen = await to.evaluate(() => window.playingSeen);
+  assert.ok(seen.every((one) => one.tiers === taking.tiers.join(' ') && one.money === taking.money),
+            `${say}: while taking over, the tab said it played with another collection: ${JSON.stringify(seen[0])}`);
+  await from.bringToFront();
+  await pressKeys(from, ['Escape']);
+  await to.bringToFront();
+  await sleep(200);
+  assert.equal((await state(from)).frame, left.frame, `${say}: the tab taken over runs no frames`);
+  console.log(`ok  ${say}: it plays after ${Math.round(took.ms)} ms (the lock after ${Math.round(took.lockMs)}), ` +
+              `owned ${owned(taking)}, $${taking.money / 100}; the other tab stopped`);
+  return taking;
 }
 
 async function playInTwoTabs(browser, pageUrl, first, outDir) {
@@ -360,26 +388,7 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
     console.log(`ok  ${say}: card ${card} for $${price / 100}, $${after.money / 100} left`);
     return after;
   };
-  const takeOver = async (to, from, say) => {
-    await to.bringToFront();
-    await to.evaluate(watchPlaying);
-    const took = await to.evaluate(() => window.abilityCards.takeOver());
-    const [taking, left] = [await state(to), await state(from)];
-    assert.equal(took.forced, false, `${say}: the playing tab let go (the lock was not taken by force)`);
-    assert.equal(taking.active, true, `${say}: the tab plays`);
-    assert.equal(left.active, false, `${say}: the other tab stopped`);
-    const seen = await to.evaluate(() => window.playingSeen);
-    assert.ok(seen.every((one) => one.tiers === taking.tiers.join(' ') && one.money === taking.money),
-              `${say}: while taking over, the tab said it played with another collection: ${JSON.stringify(seen[0])}`);
-    await from.bringToFront();
-    await pressKeys(from, ['Escape']);
-    await to.bringToFront();
-    await sleep(200);
-    assert.equal((await state(from)).frame, left.frame, `${say}: the tab taken over runs no frames`);
-    console.log(`ok  ${say}: it plays after ${Math.round(took.ms)} ms (the lock after ${Math.round(took.lockMs)}), owned ${owned(taking)}, $${taking.money / 100}; ` +
-                'the other tab stopped');
-    return taking;
-  };
+  const takeOver = takeOverIn;
   let held = await buyIn(first, 'a purchase in the first tab');
   s = await takeOver(second, first, '"Play here" in the second tab');
   assert.deepEqual(s.tiers, held.tiers, 'the second tab holds the first tab\'s purchase');
@@ -403,7 +412,33 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
   assert.equal(s.money, start.money - paid, 'the fresh tab\'s money paid for exactly those cards');
   console.log(`ok  a fresh tab holds every card bought in either tab: owned ${owned(s)}, $${s.money / 100}`);
   for (const page of [second, fresh]) assert.deepEqual(page.problems, [], 'the other tabs raised errors');
-  await Promise.all([second.close(), fresh.close()]);
+  for (const page of [second, fresh]) await page.close();
+}
+
+// The page from a web server on the loopback address (another origin, where
+// WebKit carries BroadcastChannel messages between windows): a purchase,
+// and "Play here" in a second tab right after it.
+async function takeOverFromAServer(browser, pageFile) {
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, {'content-type': 'text/html; charset=utf-8'});
+    response.end(fs.readFileSync(pageFile));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const pageUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+    const first = await openPage(browser, pageUrl, kViewports[0]);
+    await afterLoad(first, 'the page from a server');
+    await openDeadEyeList(first, 'from a server');
+    const {after} = await buyDeadEyeCard(first, 'from a server');
+    const second = await openPage(browser, pageUrl, kViewports[0]);
+    const s = await takeOverIn(second, first, '"Play here" in a second tab of the page from a server');
+    assert.deepEqual(s.tiers, after.tiers, 'the second tab holds the card bought in the first');
+    assert.equal(s.money, after.money, 'and its price was paid once');
+    for (const page of [first, second]) assert.deepEqual(page.problems, [], 'the page from a server raised errors');
+    for (const page of [first, second]) await page.close();
+  } finally {
+    server.close();
+  }
 }
 
 // [SECTION] Storage refused
@@ -439,6 +474,24 @@ function refuseStorage(how) {
     };
   }
   return open;
+}
+
+// Firefox for real: a private window, IndexedDB off there.
+async function playInAPrivateWindow(browser, pageUrl) {
+  const say = 'a private window with storage off';
+  if (browser.limits.privateStorage) { skip(browser, say, 'privateStorage'); return; }
+  const privateBrowser = await launchBrowser(browser.engine, {firefoxPrefs: kFirefoxPrivatePrefs});
+  try {
+    const page = await openPage(privateBrowser, pageUrl, kViewports[0]);
+    const s = await waitForState(page, `${say}: state() tells`, (s) => s.frame >= 10 && s.storage === 'failed');
+    const line = await storageLine(page);
+    assert.equal(line.hidden, false, `${say}: the storage line shows`);
+    assert.ok(line.text.startsWith('Cards.dat: cards are not being saved ('), `${say}: the line: "${line.text}"`);
+    assert.equal(s.active, true, `${say}: the page plays on`);
+    console.log(`ok  ${say}: the page plays and says "${line.text}"`);
+  } finally {
+    await privateBrowser.close();
+  }
 }
 
 async function storageLine(page) {
