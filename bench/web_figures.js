@@ -11,8 +11,9 @@
 // in it. Measured with software painting on this machine; not a test.
 //
 // The page measures with performance.now(), whose step differs by engine
-// (Firefox and WebKit round it to a millisecond or so for privacy; the
-// figures give the step seen, and the mean beside the median).
+// (WebKit rounds it to a millisecond for privacy, and Firefox would too
+// without kFirefoxPrefs; the figures give the step seen, and the mean
+// beside the median).
 //
 // In Chromium the same road is then played again in a fresh page under a
 // trace of the browser's timeline, for what each frame's callback took of
@@ -48,6 +49,7 @@ const kFrameBudgetMs = 1000 / 60;
 const kFloorWorkMs = 0.5;                         // the floor page's work per frame
 const kFloorFrames = 300;                         // about the road's frame count
 const kPollMs = 30;                               // as waitForState reads the state
+const kFirefoxPrefs = {'privacy.reduceTimerPrecision': false};  // performance.now() to the microsecond
 
 // The floor page: every animation frame spins for kFloorWorkMs and keeps
 // what the frame took, as the page's frames do (window.frameCosts).
@@ -136,7 +138,7 @@ async function measureFloor(browser) {
 }
 
 async function measure(engine, pageUrl) {
-  const browser = await launchBrowser(engine);
+  const browser = await launchBrowser(engine, {firefoxPrefs: kFirefoxPrefs});
   try {
     // Time to the first frame: performance.now() counts from the opening.
     const firstFrames = [];

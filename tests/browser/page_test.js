@@ -301,7 +301,7 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
   await clickEveryPrompt(page);
   await useTheEventButtons(browser, page);
   await playWithAPad(page);
-  await cardsOutAndIn(browser, page, downloads, outDir);
+  await cardsOutAndIn(page, downloads);
   await playOnAPhone(browser, page, outDir);
 
   // Last but one, as it leaves this tab stopped: two tabs, one plays.
@@ -547,7 +547,7 @@ async function downloaded(folder, name) {
   assert.fail(`no download ${file} (${fs.readdirSync(folder)})`);
 }
 
-async function cardsOutAndIn(browser, page, downloads, outDir) {
+async function cardsOutAndIn(page, downloads) {
   await sleep(kAutosaveWaitMs);
   let s = await state(page);
   const text = saveText(s);
@@ -561,7 +561,7 @@ async function cardsOutAndIn(browser, page, downloads, outDir) {
   // Another collection opened: asked once, the collection kept aside first.
   const opened = {tiers: s.tiers.map(() => 0), loadout: [3, 0, 0, 0]};
   opened.tiers[3] = 2;
-  const openedFile = path.join(outDir, 'opened-Cards.dat');
+  const openedFile = path.join(downloads, 'opened-Cards.dat');
   fs.writeFileSync(openedFile, saveText(opened));
   const filesBefore = await gameFiles(page);
   const asked = await page.acceptingDialogs(() => page.setFile('#open-file', openedFile));
