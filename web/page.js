@@ -600,7 +600,7 @@ function takeOver() {
       resolve({forced: acPage.takeForced, ms: performance.now() - acPage.takeStartedAt,
                lockMs: acPage.lockGrantedAt - acPage.takeStartedAt});
     });
-    if (acPage.waitingForLock) return;
+    if (acPage.waitingForLock || acPage.holding) return;  // asked already, or reading the folder to play
     acPage.waitingForLock = true;
     acPage.takeStartedAt = performance.now();
     rehearse();
