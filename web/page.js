@@ -5,12 +5,12 @@
 // window.abilityCards to tests and tools:
 //
 //   await abilityCards.ready;          // the first frame has run, or the page shows that another tab plays
-//   abilityCards.state();              // {active, storage, frame, page, money, draws, tiers, loadout, world, errors}
+//   abilityCards.state();              // {active, storage, frame, time, page, money, draws, tiers, loadout, world, errors}
 //   abilityCards.event('hit');         // as the "Take a hit" button
 //   abilityCards.files();              // the names in the game's folder
 //   abilityCards.exportCards();        // the collection as "Cards.dat" holds it (what "Download Cards.dat" saves)
-//   abilityCards.importCards(text);    // as "Open Cards.dat...", without asking: {ok, problem}
-//   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run): {forced, ms}
+//   abilityCards.importCards(text);    // as "Open Cards.dat...", without asking: {ok, problem, keptAs}
+//   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run): {forced, ms, lockMs}
 //
 // Only one tab of the page plays at a time, so that two never store their
 // own collections over each other's: the one that holds a Web Lock. Another
@@ -37,8 +37,11 @@
 // Index:
 //   [SECTION] Constants
 //   [SECTION] The game's folder in IndexedDB
+//   [SECTION] Storage told
+//   [SECTION] Cards.dat in and out
 //   [SECTION] One tab plays
 //   [SECTION] Keys and buttons
+//   [SECTION] Mouse, touch and gamepad
 //   [SECTION] The panel
 //   [SECTION] Frames
 //   [SECTION] The rehearsal
@@ -100,7 +103,8 @@ function formatMultiplier(value) { return value.toFixed(2); }
 function formatYesNo(value) { return value ? 'yes' : 'no'; }
 
 var acPage = {
-  facts: null,            // ac_page_facts_json: {folder, minSceneSide, values, controls, uses, wheel, events}
+  facts: null,            // ac_page_facts_json: {folder, saveFile, openedFileBytesMost, minSceneSide, values, controls,
+                          //                      uses, wheel, events}
   valueAt: {},            // a value's name -> its index in ac_values' array
   started: false,         // a session runs: frames run and keys count
   holding: false,         // this tab holds the play lock

@@ -15,7 +15,8 @@
 // The world's money is kept in the same folder ("Money.txt"), written with
 // every new "Cards.dat" as it stood when the autosave wrote that file, so
 // that one store of the folder (one IndexedDB transaction) keeps a card and
-// its price together, or neither. Only one tab of the page plays (page.js);
+// its price together, or neither (a file opened in place of "Cards.dat"
+// keeps the money as it is). Only one tab of the page plays (page.js);
 // a tab asked to stop first runs frames until the autosave has written what
 // the player did (ac_stop).
 //
@@ -35,6 +36,7 @@
 //   [SECTION] The page's legend
 //   [SECTION] Globals
 //   [SECTION] The money, stored with the collection
+//   [SECTION] Cards.dat in and out
 //   [SECTION] The values read every frame
 //   [SECTION] JSON
 //   [SECTION] Exported to the page
