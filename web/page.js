@@ -471,7 +471,7 @@ function downloadCards() {
 // `bytes` (a Uint8Array) as "Cards.dat", or only its `size` for a file too
 // large to read: {ok, problem, keptAs}.
 function openCardsFile(bytes, size) {
-  if (!acPage.active) return {ok: false, problem: kNotPlayingProblem, keptAs: ''};
+  if (!acPage.started) return {ok: false, problem: kNotPlayingProblem, keptAs: ''};
   size = bytes ? bytes.length : size;
   var at = _ac_opened_file(size);
   if (at && bytes) HEAPU8.set(bytes, at);

@@ -588,6 +588,20 @@ async function cardsOutAndIn(page, downloads) {
   s = await afterLoad(page, 'reloaded after the damaged file');
   assert.ok(s.tiers[1] === 1 && s.tiers.filter((tier) => tier).length === 1, 'the reload keeps what was read of it');
   console.log(`ok  a damaged file is read as far as it goes and kept aside: the folder holds ${files.join(', ')}`);
+
+  // Once every name to keep a collection aside under is taken, no file is
+  // opened: the collection stays.
+  let opening;
+  for (let tries = 0; (opening = await page.evaluate((t) => window.abilityCards.importCards(t), text)).ok; ++tries) {
+    assert.ok(tries < 10, 'the names to keep a collection aside under never ran out');
+    await waitForState(page, 'the file opened again plays', (s) => s.frame >= 2);
+  }
+  const names = await gameFiles(page);
+  s = await state(page);
+  assert.match(opening.problem, /are all taken/, `the page says why: ${JSON.stringify(opening)}`);
+  assert.deepEqual(s.tiers.concat(s.loadout), text.trim().split(' ').map(Number), 'the collection stayed');
+  assert.deepEqual(await gameFiles(page), names, 'nothing was kept aside');
+  console.log(`ok  with every name to keep a collection aside under taken, no file is opened: "${opening.problem}"`);
 }
 
 // [SECTION] Mouse, gamepad, phone
