@@ -410,6 +410,7 @@ class WebDriverBrowser {
       await WebDriverBrowser.request(this.url, 'DELETE', `/session/${this.session}`);
     } finally {
       try { process.kill(-this.driver.pid, 'SIGTERM'); } catch (error) { /* gone already */ }
+      for (const folder of this.ownFolders) fs.rmSync(folder, {recursive: true, force: true});
     }
   }
 }
@@ -420,6 +421,7 @@ class WebDriverBrowser {
 async function launchWebKit(options) {
   const home = options.downloads || fs.mkdtempSync(path.join(os.tmpdir(), 'abilitycards-webkit-home-'));
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'abilitycards-webkit-pages-'));
+  const ownFolders = options.downloads ? [folder] : [folder, home];
   for (let attempt = 1; ; ++attempt) {
     const port = await freePort();
     const driver = spawn('xvfb-run', ['-a', '-s', `-screen 0 ${kScreen}`, kWebKitDriver, `--port=${port}`],
@@ -439,11 +441,15 @@ async function launchWebKit(options) {
         'unhandledPromptBehavior': 'ignore'}}});
       const browser = new WebDriverBrowser(driver, url, session.sessionId, folder);
       browser.options = options;
+      browser.ownFolders = ownFolders;
       browser.spare = await WebDriverBrowser.request(url, 'GET', `/session/${session.sessionId}/window`);
       return browser;
     } catch (error) {
       try { process.kill(-driver.pid, 'SIGTERM'); } catch (e) { /* gone already */ }
-      if (attempt >= 2) throw error;
+      if (attempt >= 2) {
+        for (const own of ownFolders) fs.rmSync(own, {recursive: true, force: true});
+        throw error;
+      }
     }
   }
 }
