@@ -433,13 +433,19 @@ function oldStoredMoney() {
 }
 
 // "Start over": no collection, the first visit's money, a fresh plug-in.
-// Only the tab that plays offers it.
+// Only the tab that plays offers it. Once the emptied folder is stored the
+// page loads again; where the browser does not store, a reload would bring
+// the stored collection back, so the fresh session starts in this page
+// instead (and the storage line stays).
 function startOver() {
   if (!acPage.started) return;
   acPage.started = false;  // no frame may save again before the reload
   _ac_start_over();
   try { window.localStorage.removeItem(kOldMoneyStorageKey); } catch (e) { /* storage refused */ }
-  storeGameFolder(function () { window.location.reload(); });
+  storeGameFolder(function () {
+    if (acPage.storage === 'ok') window.location.reload();
+    else startSession();
+  });
 }
 
 // [SECTION] Cards.dat in and out

@@ -520,6 +520,17 @@ async function playWithStorageRefused(browser, pageUrl, refusal, outDir) {
   // Its download holds the card the browser would not store.
   assert.equal(await page.evaluate(() => window.abilityCards.exportCards()), saveText(s), `${say}: the download holds the card`);
 
+  if (refusal.how === 'open-fails') {
+    // "Start over" cannot be stored: it starts over in the page, not by a
+    // reload that would bring back what the browser kept.
+    await page.evaluate(() => { window.beforeReload = true; });
+    assert.equal((await page.acceptingDialogs(() => page.clickElement('#start-over'))).length, 1, `${say}: asked once`);
+    s = await waitForState(page, `${say}: started over`, (s) => s.frame >= 2 && s.tiers.every((tier) => !tier));
+    assert.equal(s.money, kStartMoney, `${say}: "Start over" gave the first money back`);
+    assert.equal(await page.evaluate(() => window.beforeReload), true, `${say}: the page did not reload`);
+    assert.equal((await storageLine(page)).hidden, false, `${say}: the line stays`);
+    console.log(`ok  ${say}: "Start over" starts over in the page, and the line stays`);
+  }
   if (refusal.how === 'stores-abort') {
     await page.evaluate(() => { window.refuseStores = false; });
     s = await waitForState(page, `${say}: a store taken again`, (s) => s.storage === 'ok');
