@@ -8,7 +8,7 @@ want=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
       libcairo2-dev libgif-dev nlohmann-json3-dev fonts-dejavu-core pkg-config
       wine wine64 xxd python3
-      emscripten chromium)
+      emscripten chromium firefox-esr webkit2gtk-driver xvfb xauth)
 case "${1:-all}" in
   dll) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
   release) want=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3) ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (the Linux build, the Windows DLL and its test host, the
 # web page and the WebAssembly scenario runner) and runs every test with
-# ctest, the web page's in Debian's chromium among them. Run as root on a
+# ctest, the web page's in Debian's Chromium, Firefox ESR and WebKitGTK among
+# them. Run as root on a
 # fresh Debian machine: it installs what is missing first. Each build is a
 # preset of CMakePresets.json (linux, fuzz, sanitize; the Windows and web
 # sub-builds come with linux).
@@ -11,7 +12,7 @@
 #      sources in another folder: the same bytes as the first build
 #      (scripts/check-reproducible.sh);
 #   1. the per-frame benchmarks (table of the cases, for the log), and the
-#      web page's figures (bench/web_figures.js);
+#      web page's figures in each browser engine (bench/web_figures.js);
 #   2. the "Cards.dat" fuzz target (clang, libFuzzer with ASan and UBSan),
 #      fuzzed for FUZZ_SECONDS (60) from the seed corpus in fuzz/corpus;
 #   3. the whole test suite again under AddressSanitizer and
@@ -38,9 +39,13 @@ if [ -x "$build/bench/abilitycards_bench" ]; then
   echo "== per-frame benchmarks"
   "$build/bench/abilitycards_bench" --benchmark_min_time=0.1 | tail -n 12
 fi
-if [ -f "$build/wasm/web/index.html" ] && [ -d "$root/node_modules/puppeteer-core" ]; then
+engines=()
+command -v chromium >/dev/null && engines+=(chromium)
+command -v firefox-esr >/dev/null && engines+=(firefox)
+command -v WebKitWebDriver >/dev/null && command -v xvfb-run >/dev/null && engines+=(webkit)
+if [ -f "$build/wasm/web/index.html" ] && [ -d "$root/node_modules/puppeteer-core" ] && [ ${#engines[@]} -gt 0 ]; then
   echo "== the web page's figures"
-  node "$root/bench/web_figures.js" "$build/wasm/web/index.html"
+  node "$root/bench/web_figures.js" "$build/wasm/web/index.html" "${engines[@]}"
 fi
 
 # [SECTION] Fuzzing "Cards.dat"

@@ -5,17 +5,22 @@
 // window.abilityCards to tests and tools:
 //
 //   await abilityCards.ready;          // the first frame has run, or the page shows that another tab plays
-//   abilityCards.state();              // {active, frame, page, money, draws, tiers, loadout, world, errors}
+//   abilityCards.state();              // {active, storage, frame, time, page, money, draws, tiers, loadout, world, errors}
 //   abilityCards.event('hit');         // as the "Take a hit" button
 //   abilityCards.files();              // the names in the game's folder
-//   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run)
+//   abilityCards.exportCards();        // the collection as "Cards.dat" holds it (what "Download Cards.dat" saves)
+//   abilityCards.importCards(text);    // as "Open Cards.dat...", without asking: {ok, problem, keptAs}
+//   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run): {forced, ms, lockMs}
 //
 // Only one tab of the page plays at a time, so that two never store their
 // own collections over each other's: the one that holds a Web Lock. Another
 // tab runs no frames, ignores the keys and shows that the page is open
-// elsewhere, with "Play here": the playing tab is asked (BroadcastChannel:
-// a hidden tab runs no animation frames, but hears messages) to store what
-// it has and stop, and the tab that takes over reads the folder again.
+// elsewhere, with "Play here": that tab asks for the lock, and the playing
+// tab, which watches the lock's queue (and hears a BroadcastChannel message
+// where the browser carries it: a hidden tab runs no animation frames),
+// stores what it has and lets go; the tab that takes over reads the folder
+// again. When the browser refuses to store the folder, the page says so and
+// offers the collection as a file to download.
 //
 // What the page needs to know of the game's side (the folder, the controls,
 // their keys and uses, the world's events, the values read every frame)
@@ -32,8 +37,11 @@
 // Index:
 //   [SECTION] Constants
 //   [SECTION] The game's folder in IndexedDB
+//   [SECTION] Storage told
+//   [SECTION] Cards.dat in and out
 //   [SECTION] One tab plays
 //   [SECTION] Keys and buttons
+//   [SECTION] Mouse, touch and gamepad
 //   [SECTION] The panel
 //   [SECTION] Frames
 //   [SECTION] The rehearsal
@@ -48,6 +56,16 @@ var kPlayLock = 'abilityCards.play';            // Web Lock held by the tab that
 var kTabChannel = 'abilityCards.tabs';          // BroadcastChannel between the page's tabs
 var kStopMessage = 'stop';                      // on it: "Play here" in another tab
 var kTakeAfterMs = 5000;  // "Play here" takes the lock anyway when the playing tab has not let go by then
+var kWaitingPollMs = 150; // the playing tab looks this often for a tab waiting for the lock
+var kStoreRetryMs = 2000; // while the browser refuses to store, the folder is offered to it again this often
+// Why the folder is not being stored, by the kind of refusal, for the
+// storage line ("Cards.dat: cards are not being saved (...)").
+var kStorageProblems = {
+  refused: 'the browser refuses to store them',
+  full: 'the browser\'s storage for this page is full',
+  blocked: 'the browser blocks storage for this page'
+};
+var kStorageAdvice = '. Download %s to keep them.';  // the save file
 // The game's folder in IndexedDB, as Emscripten's IDBFS kept it for earlier
 // versions of the page: a database named as the folder (facts.folder), its
 // one store, each entry keyed by its path, {timestamp, mode, contents}.
@@ -85,13 +103,18 @@ function formatMultiplier(value) { return value.toFixed(2); }
 function formatYesNo(value) { return value ? 'yes' : 'no'; }
 
 var acPage = {
-  facts: null,            // ac_page_facts_json: {folder, minSceneSide, values, controls, uses, wheel, events}
+  facts: null,            // ac_page_facts_json: {folder, saveFile, openedFileBytesMost, minSceneSide, values, controls,
+                          //                      uses, wheel, events}
   valueAt: {},            // a value's name -> its index in ac_values' array
-  started: false,         // frames run and keys count
-  active: false,          // this tab holds the play lock
+  started: false,         // a session runs: frames run and keys count
+  holding: false,         // this tab holds the play lock
+  active: false,          // and plays: its session's first frame has run (its plug-in read the folder)
   session: 0,             // counts the sessions this tab played; an older one's frames stop
   releaseLock: null,      // lets the play lock go
   waitingForLock: false,  // "Play here" asked for it
+  takeStartedAt: 0,       // performance.now() when "Play here" asked
+  takeForced: false,      // and the lock was then taken by force
+  lockGrantedAt: 0,       // performance.now() when this tab was last given the lock
   channel: null,          // the BroadcastChannel, null where the browser has none
   afterFirstFrame: [],    // what to call once the session's first frame has run
   lastFrameTime: 0,       // performance.now() of the last animation frame, 0 before the first
@@ -101,6 +124,10 @@ var acPage = {
   storeChannel: null,     // carries a frame's request to store the folder to the task after it
   folderDb: null,         // the folder's IndexedDB database, once open (null: none, or the browser refused it)
   storedStamps: new Map(),  // per name, the stamp of the entry as the database has it
+  folderLoaded: false,    // the folder was read from the database: only then is it ever stored there
+  storage: 'ok',          // 'failed' while the browser refuses to store the folder
+  storageProblem: '',     // then why: a key of kStorageProblems
+  storeRetry: 0,          // the timer that offers the folder again, 0 none
   storing: false,         // an IndexedDB store is under way
   storeAgain: false,      // and the folder changed since it began
   afterStore: [],         // what to call once the folder is stored
@@ -136,8 +163,11 @@ window.abilityCards = {
   state: function () {
     var state = JSON.parse(UTF8ToString(_ac_state_json()));
     state.active = acPage.active;
+    state.storage = acPage.storage;
     return state;
   },
+  exportCards: function () { return acPage.active ? UTF8ToString(_ac_cards_text()) : ''; },
+  importCards: function (text) { return openCardsFile(new TextEncoder().encode(String(text))); },
   takeOver: function () { return takeOver(); },
   // The prompt bar's prompts, their centres in CSS pixels of the window;
   // and the controls pressed (by keys, clicks, taps or a pad) since the last call.
@@ -164,13 +194,25 @@ window.abilityCards = {
 // a frame that changed them, in one transaction: a card and its price are
 // stored together, or neither. Only entries at the folder's top are the
 // game's; only names the folder has held are ever deleted from the store.
+// A folder that could not be read from the database is never stored there
+// (it would replace a collection the page never read).
+//
+// When the browser refuses (no IndexedDB, a database it will not open, a
+// store it aborts), the page says so and plays on; a refused store is
+// offered again every kStoreRetryMs, and the line goes once one is taken.
 
 // Opens the folder's database (kept open), then calls then(db), with null
-// when the browser has no IndexedDB or refuses it.
+// when the browser has no IndexedDB or refuses it (which the page tells).
 function openFolderDb(then) {
   if (acPage.folderDb) { then(acPage.folderDb); return; }
   var request;
-  try { request = window.indexedDB.open(acPage.facts.folder, kFolderDbVersion); } catch (e) { then(null); return; }
+  try {
+    request = window.indexedDB.open(acPage.facts.folder, kFolderDbVersion);
+  } catch (e) {
+    storageFailed(e);
+    then(null);
+    return;
+  }
   request.onupgradeneeded = function () {
     var db = request.result;
     var store = db.objectStoreNames.contains(kFolderStore) ? request.transaction.objectStore(kFolderStore)
@@ -183,7 +225,11 @@ function openFolderDb(then) {
     acPage.folderDb = db;
     then(db);
   };
-  request.onerror = function (e) { e.preventDefault(); then(null); };
+  request.onerror = function (e) {
+    e.preventDefault();
+    storageFailed(request.error);
+    then(null);
+  };
 }
 
 // The folder's entries in the module's memory: [{name, bytesAt, size,
@@ -212,10 +258,12 @@ function nameOfKey(key) {
 }
 
 // Puts the folder as stored into the module's memory, then calls then().
-// Without a database (or when reading it fails) the folder is empty.
+// Without a database (or when reading it fails) the folder is empty, and
+// is not stored in this session.
 function loadGameFolder(then) {
   _ac_folder_clear();
   acPage.storedStamps.clear();
+  acPage.folderLoaded = false;
   openFolderDb(function (db) {
     if (!db) { then(); return; }
     var keys = null, records = null, transaction;
@@ -224,13 +272,22 @@ function loadGameFolder(then) {
       var store = transaction.objectStore(kFolderStore);
       store.getAllKeys().onsuccess = function (e) { keys = e.target.result; };
       store.getAll().onsuccess = function (e) { records = e.target.result; };
-    } catch (e) { then(); return; }
+    } catch (e) {
+      storageFailed(e);
+      then();
+      return;
+    }
     transaction.oncomplete = function () {
       for (var i = 0; i < keys.length; ++i) putStoredEntry(nameOfKey(keys[i]), records[i]);
       folderEntries().forEach(function (entry) { acPage.storedStamps.set(entry.name, entry.stamp); });
+      acPage.folderLoaded = true;
       then();
     };
-    transaction.onabort = function () { _ac_folder_clear(); then(); };
+    transaction.onabort = function () {
+      storageFailed(transaction.error);
+      _ac_folder_clear();
+      then();
+    };
   });
 }
 
@@ -251,13 +308,19 @@ function putStoredEntry(name, record) {
 // Stores the game's folder in IndexedDB, then calls `then` (if any). One
 // store at a time: a change during a store is stored right after it. Only
 // the entries whose stamp changed are written; names the folder no longer
-// has are deleted.
+// has are deleted. A database the browser closed is opened again.
 function storeGameFolder(then) {
   if (then) acPage.afterStore.push(then);
   if (acPage.storing) { acPage.storeAgain = true; return; }
-  var db = acPage.folderDb;
-  if (!db) { storeDone(); return; }
+  if (!acPage.folderLoaded) { storeDone(); return; }
   acPage.storing = true;
+  openFolderDb(function (db) {
+    if (db) writeGameFolder(db);
+    else storeFinished();
+  });
+}
+
+function writeGameFolder(db) {
   var entries = folderEntries(), stamps = new Map(), now = new Date(), transaction;
   try {
     transaction = db.transaction([kFolderStore], 'readwrite');
@@ -269,9 +332,67 @@ function storeGameFolder(then) {
                              : {timestamp: now, mode: kFileMode, contents: folderBytes(entry)}, folderKey(entry.name));
     });
     acPage.storedStamps.forEach(function (stamp, name) { if (!stamps.has(name)) store.delete(folderKey(name)); });
-  } catch (e) { acPage.storing = false; storeDone(); return; }
-  transaction.oncomplete = function () { acPage.storedStamps = stamps; storeFinished(); };
-  transaction.onabort = function () { storeFinished(); };  // a failed request undoes the whole store
+  } catch (e) {
+    // The connection is closing (the browser cleared the page's storage, or
+    // shuts down): a later store opens it again.
+    if (acPage.folderDb === db) acPage.folderDb = null;
+    storageFailed(e);
+    storeFinished();
+    return;
+  }
+  transaction.oncomplete = function () {
+    acPage.storedStamps = stamps;
+    storageWorks();
+    storeFinished();
+  };
+  transaction.onabort = function () {  // a failed request undoes the whole store
+    storageFailed(transaction.error);
+    storeFinished();
+  };
+}
+
+// [SECTION] Storage told
+
+// The kind of refusal an error of the browser's storage names.
+function storageProblemOf(error) {
+  var name = error && error.name;
+  if (name === 'QuotaExceededError') return 'full';
+  if (name === 'SecurityError') return 'blocked';
+  return 'refused';
+}
+
+function storageFailed(error) {
+  var problem = storageProblemOf(error);
+  if (acPage.storage !== 'failed' || acPage.storageProblem !== problem) {
+    console.warn('Ability Cards: the collection is not being stored (' + kStorageProblems[problem] + ')', error);
+  }
+  acPage.storage = 'failed';
+  acPage.storageProblem = problem;
+  showStorage();
+  if (acPage.folderLoaded && !acPage.storeRetry) {
+    acPage.storeRetry = window.setTimeout(function () {
+      acPage.storeRetry = 0;
+      if (acPage.started && acPage.storage === 'failed') storeGameFolder(null);
+    }, kStoreRetryMs);
+  }
+}
+
+function storageWorks() {
+  if (acPage.storage === 'ok') return;
+  acPage.storage = 'ok';
+  acPage.storageProblem = '';
+  showStorage();
+}
+
+// The storage line: while the folder is not being stored, what is lost and
+// what to do.
+function showStorage() {
+  var line = document.getElementById('storage');
+  line.hidden = acPage.storage === 'ok';
+  if (line.hidden) return;
+  line.textContent =
+      acPage.facts.saveFile + ': cards are not being saved (' + kStorageProblems[acPage.storageProblem] + ')' +
+      kStorageAdvice.replace('%s', acPage.facts.saveFile);
 }
 
 // A frame that changed the folder has it stored in a task of its own that
@@ -287,7 +408,7 @@ function storeAfterFrame() {
 function listenForStoreAfterFrame() {
   if (typeof MessageChannel === 'undefined') return;
   acPage.storeChannel = new MessageChannel();
-  acPage.storeChannel.port1.onmessage = function () { if (acPage.active) storeGameFolder(null); };
+  acPage.storeChannel.port1.onmessage = function () { if (acPage.started) storeGameFolder(null); };
 }
 
 function storeFinished() {
@@ -312,13 +433,90 @@ function oldStoredMoney() {
 }
 
 // "Start over": no collection, the first visit's money, a fresh plug-in.
-// Only the tab that plays offers it.
+// Only the tab that plays offers it. Once the emptied folder is stored the
+// page loads again; where the browser does not store, a reload would bring
+// the stored collection back, so the fresh session starts in this page
+// instead (and the storage line stays).
 function startOver() {
   if (!acPage.started) return;
   acPage.started = false;  // no frame may save again before the reload
   _ac_start_over();
   try { window.localStorage.removeItem(kOldMoneyStorageKey); } catch (e) { /* storage refused */ }
-  storeGameFolder(function () { window.location.reload(); });
+  storeGameFolder(function () {
+    if (acPage.storage === 'ok') window.location.reload();
+    else startSession();
+  });
+}
+
+// [SECTION] Cards.dat in and out
+// "Download Cards.dat" saves the collection as the game's own file, the
+// plug-in's text for it. "Open Cards.dat..." asks once, then puts the chosen
+// file in place of "Cards.dat" (web_main.cpp keeps the collection aside
+// first, under the save code's names) and starts a new session, whose
+// plug-in reads it by its own rules.
+
+var kDownloadUrlKeptMs = 60000;  // the download's object URL is let go after this
+var kOpenQuestion = 'Open this file as your collection? The cards you hold now are kept aside in the ' +
+                    'page\'s folder, and the money stays as it is.';
+var kNotPlayingProblem = 'the page plays in another tab';
+var kUnreadFileProblem = 'the browser could not read the file';
+
+function downloadCards() {
+  var text = window.abilityCards.exportCards();
+  if (!text) return;
+  var link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], {type: 'application/octet-stream'}));
+  link.download = acPage.facts.saveFile;
+  link.hidden = true;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  window.setTimeout(function () { URL.revokeObjectURL(link.href); }, kDownloadUrlKeptMs);
+}
+
+// `bytes` (a Uint8Array) as "Cards.dat", or only its `size` for a file too
+// large to read: {ok, problem, keptAs}.
+function openCardsFile(bytes, size) {
+  if (!acPage.started) return {ok: false, problem: kNotPlayingProblem, keptAs: ''};
+  size = bytes ? bytes.length : size;
+  var at = _ac_opened_file(size);
+  if (at && bytes) HEAPU8.set(bytes, at);
+  var result = JSON.parse(UTF8ToString(_ac_open_cards(size)));
+  if (result.ok) {
+    startSession();
+    storeGameFolder(null);
+  }
+  return result;
+}
+
+function openChosenFile(file) {
+  if (file.size > acPage.facts.openedFileBytesMost) { showOpened(openCardsFile(null, file.size)); return; }
+  if (!window.confirm(kOpenQuestion)) return;
+  file.arrayBuffer().then(function (buffer) {
+    showOpened(openCardsFile(new Uint8Array(buffer)));
+  }, function () {
+    showOpened({ok: false, problem: kUnreadFileProblem});
+  });
+}
+
+function showOpened(result) {
+  var note = document.getElementById('file-note');
+  note.hidden = false;
+  note.className = result.ok ? 'note' : 'note failed';
+  note.textContent = result.ok ? 'Opened. The cards held before are kept aside as ' + result.keptAs + '.'
+                               : acPage.facts.saveFile + ' was not opened: ' + result.problem + '.';
+}
+
+function setUpFiles() {
+  var chooser = document.getElementById('open-file');
+  document.querySelectorAll('[data-save-file]').forEach(function (span) { span.textContent = acPage.facts.saveFile; });
+  document.getElementById('download').addEventListener('click', downloadCards);
+  document.getElementById('open').addEventListener('click', function () { chooser.click(); });
+  chooser.addEventListener('change', function () {
+    var file = chooser.files && chooser.files[0];
+    if (file) openChosenFile(file);
+    chooser.value = '';  // the same file can be chosen again
+  });
 }
 
 // [SECTION] One tab plays
@@ -338,27 +536,36 @@ function requestPlayLock(wait, options, granted) {
   }).catch(function () {
     // The lock taken by force (another tab's "Play here" that waited too
     // long): this tab stops without storing over the folder.
-    if (held && acPage.active) stopPlaying(false);
+    if (held && acPage.holding) stopPlaying(false);
   });
 }
 
+// The lock is held: the folder is read again, and a session starts on it.
+// The tab plays (state()'s `active`) once the session's first frame has
+// run, in which its plug-in reads "Cards.dat".
 function playHere(release) {
+  acPage.lockGrantedAt = performance.now();
   acPage.releaseLock = release;
-  acPage.active = true;
-  showPlaying();
+  acPage.holding = true;
   rehearse();
-  loadGameFolder(startSession);
+  loadGameFolder(function () {
+    if (!acPage.holding) return;
+    showPlaying();
+    startSession();
+  });
 }
 
 // Ends this tab's play: with `store`, the autosave first writes what the
 // player did and the folder is stored before the lock goes.
 function stopPlaying(store) {
+  var wasStarted = acPage.started;
   acPage.started = false;
   acPage.active = false;
+  acPage.holding = false;
   _ac_wheel(0);
   var release = acPage.releaseLock;
   acPage.releaseLock = null;
-  if (store) {
+  if (store && wasStarted) {
     _ac_stop();
     storeGameFolder(function () { if (release) release(); });
   } else if (release) {
@@ -367,18 +574,51 @@ function stopPlaying(store) {
   showElsewhere();
 }
 
-// "Play here": asks the playing tab to stop, and plays once it has let go
-// (or, when it has not within kTakeAfterMs, takes the lock anyway). The
-// promise resolves once this tab's first frame has run.
+// Another tab asked for the lock: the playing tab stores and lets go. A tab
+// still reading the folder lets go once its session runs.
+function otherTabWaits() {
+  if (acPage.started) stopPlaying(true);
+}
+
+// While this tab plays, it looks at the lock's queue every kWaitingPollMs
+// for a tab that waits for it. The queue is seen in every engine, from a
+// server or from the disk (where WebKit carries no BroadcastChannel message
+// between two windows), and a hidden tab's timers still run.
+function watchForWaitingTabs(session) {
+  if (!navigator.locks || !navigator.locks.query) return;
+  var playing = function () { return acPage.started && session === acPage.session; };
+  (function look() {
+    if (!playing()) return;
+    navigator.locks.query().then(function (locks) {
+      if (!playing()) return;
+      if (locks.pending.some(function (lock) { return lock.name === kPlayLock; })) otherTabWaits();
+      else window.setTimeout(look, kWaitingPollMs);
+    }, function () { window.setTimeout(look, kWaitingPollMs); });
+  })();
+}
+
+// "Play here": asks for the lock (which the playing tab sees, and a
+// BroadcastChannel message tells it at once where it arrives), and plays
+// once the other tab has stored and let go (or, when it has not within
+// kTakeAfterMs, takes the lock anyway). The promise resolves once this
+// tab's first frame has run: {forced: whether the lock was taken by force,
+// ms: from the ask to that frame, lockMs: from the ask to the lock}.
 function takeOver() {
   return new Promise(function (resolve) {
-    if (acPage.active) { resolve(); return; }
-    acPage.afterFirstFrame.push(resolve);
-    if (acPage.waitingForLock) return;
+    if (acPage.active) { resolve({forced: false, ms: 0}); return; }
+    acPage.afterFirstFrame.push(function () {
+      resolve({forced: acPage.takeForced, ms: performance.now() - acPage.takeStartedAt,
+               lockMs: acPage.lockGrantedAt - acPage.takeStartedAt});
+    });
+    if (acPage.waitingForLock || acPage.holding) return;  // asked already, or reading the folder to play
     acPage.waitingForLock = true;
+    acPage.takeStartedAt = performance.now();
+    rehearse();
+    acPage.takeForced = false;
     var waiting = new AbortController();
     var force = window.setTimeout(function () {
       waiting.abort();
+      acPage.takeForced = true;
       requestPlayLock(true, {steal: true}, function () { acPage.waitingForLock = false; });
     }, kTakeAfterMs);
     requestPlayLock(true, {signal: waiting.signal}, function () {
@@ -390,15 +630,14 @@ function takeOver() {
 }
 
 function listenToOtherTabs() {
-  if (typeof BroadcastChannel === 'undefined') return;
-  acPage.channel = new BroadcastChannel(kTabChannel);
-  acPage.channel.onmessage = function (e) {
-    if (e.data === kStopMessage && acPage.active) stopPlaying(true);
-  };
+  if (typeof BroadcastChannel !== 'undefined') {
+    acPage.channel = new BroadcastChannel(kTabChannel);
+    acPage.channel.onmessage = function (e) { if (e.data === kStopMessage) otherTabWaits(); };
+  }
   // A tab that shows the notice and comes to the front plays when no tab
   // holds the lock any more (the other was closed).
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'visible' && !acPage.active && !acPage.waitingForLock)
+    if (document.visibilityState === 'visible' && !acPage.holding && !acPage.waitingForLock)
       requestPlayLock(false, {}, function () {});
   });
 }
@@ -417,9 +656,9 @@ function showElsewhere() {
   settleReady();
 }
 
-// The world's buttons and "Start over" work only in the tab that plays.
+// The world's buttons, "Start over" and the files work only in the tab that plays.
 function setButtonsEnabled(enabled) {
-  var buttons = document.querySelectorAll('#events button, #start-over');
+  var buttons = document.querySelectorAll('#events button, #files button');
   for (var i = 0; i < buttons.length; i++) buttons[i].disabled = !enabled;
 }
 
@@ -490,8 +729,17 @@ function setUpInput(facts) {
     kbd.textContent = e.key.toUpperCase();
     button.appendChild(kbd);
     button.appendChild(document.createTextNode(' ' + e.label));
-    button.addEventListener('click', function () {
+    // A press of a mouse button, a finger or a pen acts at once (a tap on a
+    // touch screen need not end in a click), and takes no focus from the
+    // game; a click with no pointer behind it (the keyboard, assistive
+    // tools: detail 0) acts on its own.
+    button.addEventListener('pointerdown', function (p) {
+      if (p.button !== 0 || !acPage.started) return;
+      p.preventDefault();
       window.abilityCards.event(e.name);
+    });
+    button.addEventListener('click', function (c) {
+      if (c.detail === 0) window.abilityCards.event(e.name);
       button.blur();  // the keys go to the game again
     });
     buttons.appendChild(button);
@@ -538,7 +786,15 @@ function setUpPointer() {
     pressControl(acPage.facts.controls[hit.control].control);
   });
   window.addEventListener('touchstart', function () { document.body.classList.add('touch'); }, {passive: true});
-  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+  if (hasTouchScreen()) document.body.classList.add('touch');
+}
+
+// A touch screen, before any touch: the browser counts touch points, or a
+// pointer of the screen's is coarse (a finger).
+function hasTouchScreen() {
+  if (navigator.maxTouchPoints > 0) return true;
+  return !!window.matchMedia && (window.matchMedia('(pointer: coarse)').matches ||
+                                 window.matchMedia('(any-pointer: coarse)').matches);
 }
 
 // The on-screen pad of touch screens: the arrows and the wheel (held) from
@@ -725,6 +981,7 @@ function runFrame(now, next) {
   var costStart = performance.now();
   pollGamepad();
   _ac_frame(elapsed);
+  if (first) acPage.active = true;
   var resized = fitCanvas();
   paintFrame(acPage.canvas, acPage.context, resized || first);
 
@@ -782,7 +1039,9 @@ function paintFrame(canvas, context, paintAnyway) {
 }
 
 // [SECTION] The rehearsal
-// Before its first session the page plays a short road out of sight: the
+// Before its first session (in a tab that shows another tab plays, right
+// after it says so, so that "Play here" finds it done) the page plays a
+// short road out of sight: the
 // menu's pages, a purchase, an upgrade, the wheel and every event, painted
 // on a canvas nobody sees. The browser compiles the module's functions and
 // the page's, and lays out the texts, the first time each is used: done
@@ -838,6 +1097,7 @@ function rehearse() {
     pressKey(event.key);
     frames(kRehearsalKeyFrames);
   });
+  _ac_end();
   _ac_folder_clear();
   acPage.pressed = [];
 }
@@ -861,6 +1121,7 @@ function setUpPage() {
   acPage.textDecoder = new TextDecoder();
   setUpPanel();
   setUpInput(acPage.facts);
+  setUpFiles();
   listenToOtherTabs();
   listenForStoreAfterFrame();
 }
@@ -868,6 +1129,7 @@ function setUpPage() {
 // A session on the folder as stored (read again just before): a fresh
 // plug-in, the money stored with the collection.
 function startSession() {
+  acPage.active = false;
   _ac_start(oldStoredMoney());
   acPage.session += 1;
   acPage.lastFrameTime = 0;
@@ -876,6 +1138,7 @@ function startSession() {
   document.getElementById('status').textContent =
       'The real plug-in in a simulated world, beside Madam Nazar.';
   window.requestAnimationFrame(frameOfSession(acPage.session));
+  watchForWaitingTabs(acPage.session);
 }
 
 Module.onAbort = function (what) {
@@ -889,5 +1152,9 @@ Module.onAbort = function (what) {
 Module.onRuntimeInitialized = function () {
   acPage.facts = JSON.parse(UTF8ToString(_ac_page_facts_json()));
   setUpPage();
-  requestPlayLock(false, {}, function (held) { if (!held) showElsewhere(); });
+  requestPlayLock(false, {}, function (held) {
+    if (held) return;
+    showElsewhere();
+    window.setTimeout(rehearse, 0);
+  });
 };

@@ -15,7 +15,8 @@
 // The world's money is kept in the same folder ("Money.txt"), written with
 // every new "Cards.dat" as it stood when the autosave wrote that file, so
 // that one store of the folder (one IndexedDB transaction) keeps a card and
-// its price together, or neither. Only one tab of the page plays (page.js);
+// its price together, or neither (a file opened in place of "Cards.dat"
+// keeps the money as it is). Only one tab of the page plays (page.js);
 // a tab asked to stop first runs frames until the autosave has written what
 // the player did (ac_stop).
 //
@@ -34,6 +35,7 @@
 //   [SECTION] The page's legend and the world's events
 //   [SECTION] Globals
 //   [SECTION] The money, stored with the collection
+//   [SECTION] Cards.dat in and out
 //   [SECTION] The values read every frame
 //   [SECTION] JSON
 //   [SECTION] Exported to the page
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -62,12 +65,19 @@ namespace {
 // [SECTION] Constants
 
 constexpr int32_t kStartMoneyCents = 200000;   // $2,000 on a first visit and after "Start over"
-constexpr double kMaxFrameStepMs = 50.0;       // game time per frame follows real time up to this
+// Game time per frame follows real time up to this: as in the game, the
+// game's timer keeps with the clock while frames come slower than 60 fps
+// (a busy machine's browser gives 20 to 30), and a long gap (a hidden tab,
+// a stall) counts as one slow frame. With less, the game's timer fell
+// behind the clock, and its guards (a list's Back ignores another within
+// a second) lasted longer than a player meets them.
+constexpr double kMaxFrameStepMs = 100.0;
 constexpr const char* kGameDir = "/game";      // the game's folder's name in IndexedDB (its database, its keys' start)
 constexpr const char* kMoneyFileName = "Money.txt";  // in it: the world's money in cents, as decimal text
-constexpr int kStopFramesMost = 200;           // frames a stopping tab runs at most for the autosave (10 s of game time)
+constexpr int kStopFramesMost = 100;           // frames a stopping tab runs at most for the autosave (10 s of game time)
 constexpr float kFacingVendorDegrees = 90.0f;  // heading of a player east of the vendor, looking west at her
 constexpr int kMinSceneSide = 16;              // pixels; the canvas is never painted smaller
+constexpr int32_t kOpenedFileBytesMost = 1 << 20;  // "Open Cards.dat...": a larger file is no save of the plug-in's
 constexpr int kMaxSceneSide = 8192;
 
 // [SECTION] The page's legend and the world's events
@@ -194,6 +204,52 @@ void writeMoneyFile(int32_t cents) {
     char text[16];
     const size_t size = static_cast<size_t>(std::to_chars(text, text + sizeof text, cents).ptr - text);
     std::memcpy(putBrowserFile(kMoneyFileName, size), text, size);
+}
+
+// [SECTION] Cards.dat in and out
+// "Download Cards.dat" hands out the collection as the plug-in's save writes
+// it. "Open Cards.dat..." first keeps the collection aside in the folder, in
+// the save's text, under the first free name the save code keeps files aside
+// under; the opened file then becomes "Cards.dat" as it is, and the page
+// starts a new session, whose plug-in reads it by its own rules (a damaged
+// file is read as far as it goes, and kept aside before the first save).
+
+// Why a file could not be opened; none when it was.
+enum class OpenProblem { None, NoSession, TooLarge, NoNameToKeepAside, Count };
+
+constexpr const char* kOpenProblemTexts[] = {
+    "",
+    "the page is not playing",
+    "the file is larger than a Cards.dat can be",
+    "the names %s to %s are all taken, so the cards held now cannot be kept aside",  // the first and last name
+};
+static_assert(std::size(kOpenProblemTexts) == static_cast<size_t>(OpenProblem::Count), "a text for every problem");
+
+std::vector<char> g_openedFile;  // the bytes of the file opened, written there by page.js
+
+// The first of the save code's kept-aside names that the folder does not
+// hold (nullptr when it holds them all).
+const char* freeKeptAsideName() {
+    for (const char* name : kCardsDatKeptAsideNames)
+        if (browserFile(name).stamp == 0) return name;
+    return nullptr;
+}
+
+// Puts the opened file's `size` bytes in place of "Cards.dat", the
+// collection kept aside first; the money stays as it is. Where it was kept
+// goes to `keptAs`.
+OpenProblem openCardsFile(Page& page, size_t size, const char*& keptAs) {
+    keptAs = nullptr;
+    if (size > static_cast<size_t>(kOpenedFileBytesMost) || size > g_openedFile.size()) return OpenProblem::TooLarge;
+    keptAs = freeKeptAsideName();
+    if (!keptAs) return OpenProblem::NoNameToKeepAside;
+    char text[kMaxSaveBytes];
+    const size_t textSize = formatCards(text);
+    std::memcpy(putBrowserFile(keptAs, textSize), text, textSize);
+    if (size > 0) std::memcpy(putBrowserFile(kCardsDatName, size), g_openedFile.data(), size);
+    else putBrowserFile(kCardsDatName, 0);
+    writeMoneyFile(page.world.money);
+    return OpenProblem::None;
 }
 
 // [SECTION] The values read every frame
@@ -335,11 +391,14 @@ void nameEffectCauses(sim::World& w, const Equipped& equipped) {
 }
 
 // The page's facts for page.js, read once at start: the game's folder, the
-// smallest canvas side painted, the legend's controls and uses, the weapon
-// wheel's key and the world's events.
+// save file's name and the largest file "Open" takes, the smallest canvas
+// side painted, the legend's controls and uses, the weapon wheel's key and
+// the world's events.
 void appendPageFacts(std::string& out) {
     out += '{';
     appendStringField(out, "folder", kGameDir);
+    appendStringField(out, "saveFile", kCardsDatName);
+    appendNumberField(out, "openedFileBytesMost", kOpenedFileBytesMost);
     appendNumberField(out, "minSceneSide", kMinSceneSide);
     appendField(out, "values");
     appendArray(out, kPageValues, [](std::string& o, const PageValue& value) { sim::appendJsonString(o, value.name); });
@@ -429,6 +488,13 @@ EMSCRIPTEN_KEEPALIVE void ac_start(int32_t oldMoneyCents) {
     g_page->saved = cardsDatStamp();
 }
 
+// Ends the session (the page's rehearsal): until the next ac_start, state()
+// is empty and no frame runs.
+EMSCRIPTEN_KEEPALIVE void ac_end() {
+    delete g_page;
+    g_page = nullptr;
+}
+
 // Runs one game frame after `elapsedMs` of real time.
 EMSCRIPTEN_KEEPALIVE void ac_frame(double elapsedMs) {
     if (g_page) runFrame(*g_page, std::clamp(elapsedMs, 0.0, kMaxFrameStepMs));
@@ -488,6 +554,39 @@ EMSCRIPTEN_KEEPALIVE char* ac_folder_put_file(const char* name, int32_t size) {
 }
 EMSCRIPTEN_KEEPALIVE void ac_folder_put_folder(const char* name) { putBrowserFolder(name); }
 
+// The collection as "Cards.dat" would hold it after the next save: the
+// plug-in's own text for it ("" without a session).
+EMSCRIPTEN_KEEPALIVE const char* ac_cards_text() {
+    char text[kMaxSaveBytes];
+    g_text.assign(text, g_page ? formatCards(text) : 0);
+    return g_text.c_str();
+}
+
+// "Open Cards.dat...": where page.js writes the file's `size` bytes (nullptr
+// for a file larger than any it takes), then ac_open_cards puts them in
+// place: {ok, problem, keptAs}. The page then starts a new session on the
+// folder and stores it.
+EMSCRIPTEN_KEEPALIVE char* ac_opened_file(int32_t size) {
+    if (size < 0 || size > kOpenedFileBytesMost) return nullptr;
+    g_openedFile.assign(static_cast<size_t>(size), '\0');
+    return g_openedFile.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* ac_open_cards(int32_t size) {
+    const char* keptAs = nullptr;
+    const OpenProblem problem =
+        g_page ? openCardsFile(*g_page, static_cast<size_t>(std::max(size, 0)), keptAs) : OpenProblem::NoSession;
+    g_openedFile.clear();
+    g_text = "{";
+    appendBoolField(g_text, "ok", problem == OpenProblem::None);
+    char text[160];
+    std::snprintf(text, sizeof text, kOpenProblemTexts[static_cast<size_t>(problem)], kCardsDatKeptAsideNames[0],
+                  kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount - 1]);
+    appendStringField(g_text, "problem", text);
+    appendStringField(g_text, "keptAs", problem == OpenProblem::None ? keptAs : "");
+    g_text += '}';
+    return g_text.c_str();
+}
+
 // A control of the prompt bar pressed in the next frame (kControlKeys' names).
 EMSCRIPTEN_KEEPALIVE void ac_press(const char* control) {
     if (g_page) g_page->world.nextPressed.insert(sim::nameHash(control));
@@ -528,14 +627,15 @@ EMSCRIPTEN_KEEPALIVE int ac_event(const char* name) {
     return 0;
 }
 
-// {frame, page, money, draws, tiers, loadout, world, logged, padGlyphs,
-// equipped, errors}: what the last
+// {frame, time (the game's timer, ms), page, money, draws, tiers, loadout,
+// world, logged, padGlyphs, equipped, errors}: what the last
 // frame left; draws counts the sprites and texts the plug-in drew in it.
 EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     g_text = "{";
     if (g_page) {
         const sim::World& w = g_page->world;
         appendNumberField(g_text, "frame", g_page->host.frame());
+        appendNumberField(g_text, "time", w.gameTime);
         appendStringField(g_text, "page", sim::pageShown(w));
         appendNumberField(g_text, "money", w.money);
         appendNumberField(g_text, "draws", static_cast<double>(w.draws.size()));

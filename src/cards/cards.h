@@ -131,6 +131,7 @@ void resetCollection();
 
 constexpr int kSaveValueCount = kCatalogueSize + kLoadoutSlots;  // values in "Cards.dat"
 constexpr size_t kMaxSaveFileBytes = 4096;  // bytes of "Cards.dat" that loading reads
+constexpr size_t kMaxSaveBytes = kSaveValueCount * 12;  // a save's text at most: "-2147483648" and its space, 44 times
 
 // The save file, its temporary file and the names a copy of it is kept
 // aside under (the first free one), in the folder of the game.
@@ -217,6 +218,9 @@ struct AutosaveState {
 // written becomes 0. Records in `autosave` what it found (with no
 // "Cards.dat", the newest copy kept aside by an earlier run, if any).
 void loadCards(AutosaveState& autosave);
+
+// The text a save writes for the two arrays as they are; returns its length.
+size_t formatCards(char (&text)[kMaxSaveBytes]);
 
 // Makes "Cards.dat" hold the two arrays, unless it already holds exactly
 // their text: the bytes there are replaced (durably, through a temporary

@@ -77,8 +77,6 @@ constexpr int32_t kPatienceMs = 1000;           // game time a save held up by a
 constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
 constexpr int kMostLooksBeforeReplace = 4;  // a "Cards.dat" still changing after this many looks waits for the next attempt
-constexpr size_t kMaxValueChars = 11;  // "-2147483648"
-constexpr size_t kMaxSaveBytes = kSaveValueCount * (kMaxValueChars + 1);  // with the spaces
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8, as some editors put it first
 constexpr size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 static_assert(kSaveValueCount == 44, "Cards.dat holds 40 tiers and 4 slots");
@@ -313,8 +311,7 @@ static void readSaveFileAgain(AutosaveState& autosave) {
 
 // [SECTION] Saving
 
-// The file's text for the collection as it is; returns its length.
-static size_t formatCards(char (&text)[kMaxSaveBytes]) {
+size_t formatCards(char (&text)[kMaxSaveBytes]) {
     char* out = text;
     char* const end = text + kMaxSaveBytes;
     for (int position = 0; position < kSaveValueCount; ++position) {

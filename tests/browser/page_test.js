@@ -1,4 +1,6 @@
-// The web page as a player meets it: Debian's chromium (headless) opens the
+// The web page as a player meets it, in one of the three engines the page
+// is tested in (Debian's Chromium and Firefox ESR, headless, and WebKitGTK's
+// MiniBrowser under a virtual X server; engines.js): the browser opens the
 // page from the disk and this test plays it with real key presses, checking
 // every step through window.abilityCards.state():
 //   1. the vendor's menu, a Dead Eye card bought and equipped, a tab switch
@@ -14,12 +16,24 @@
 //      leaves no file the save code may write (the kept-aside names too);
 //   6. a reload at once, and 100, 400 and 900 ms after a purchase keeps the
 //      card and its price, or neither;
-//   7. one tab plays: a second tab opened beside it shows so and ignores the
-//      keys; purchases in each with a "Play here" between them; a tab that
-//      was taken over runs no frames; a fresh tab holds every card whose
-//      price was paid, and nothing else was charged.
+//   7. clicks on the prompts and the event buttons, a gamepad, a phone's
+//      taps (where the engine has touch here);
+//   8. "Download Cards.dat" saves the plug-in's text of the collection, and
+//      "Open Cards.dat..." asks once, keeps the collection aside and plays
+//      the file (a damaged one read as far as it goes and kept aside);
+//   9. one tab plays: a second tab opened beside it shows so and ignores the
+//      keys; purchases in each with a "Play here" right after each; a tab
+//      that was taken over runs no frames; a fresh tab (whose messages reach
+//      no other) takes over too; it holds every card whose price was paid,
+//      and nothing else was charged; no tab ever says it plays before it
+//      has read the stored collection; the same from a web server;
+//  10. storage the browser refuses (stand-ins for IndexedDB: no database, a
+//      failed open, every store aborted as when the disk is full), told by
+//      state().storage and the line, gone once a store is taken again.
+// Where an engine cannot do a step here, the test says so ("skip ...") and
+// why (engines.js's limits).
 //
-//   node tests/browser/page_test.js <index.html> <output folder>
+//   node tests/browser/page_test.js <chromium|firefox|webkit> <index.html> <output folder>
 //
 // Each run uses a fresh browser profile (its own IndexedDB). Exit status 0
 // when every step passed.
@@ -27,10 +41,13 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
-const {kBackWaitMs, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, runWithBrowser, sleep,
-       state, waitForState} = require('./page_driver.js');
+const {kEngineNames, kFirefoxPrivatePrefs, launchBrowser} = require('./engines.js');
+const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, resourcesLoaded,
+       runWithBrowser, sleep, state, waitForState, waitOutBackGuard} = require('./page_driver.js');
 
 // [SECTION] Constants
 
@@ -40,13 +57,46 @@ const kReloadDelaysMs = [0, 100, 400, 900];  // from a purchase seen to the relo
 const kDeadEyeCards = [1, 2, 3, 4, 5, 6];    // CardIds, the Dead Eye list's one row left to right
 // Names the save code may leave, written before "Start over" (and stored).
 const kLeftoverFiles = ['Cards.dat.tmp', 'Cards.dat.bad', 'Cards.dat.bad2', 'Cards.dat.bad9'];
+const kStoreRetryWaitMs = 6000;   // a refused store is offered again every 2 s: the line goes within this
+const kDownloadWaitMs = 5000;
+const kSaveValues = 44;           // "Cards.dat": 40 tiers, then 4 slots, each followed by one space
+
+// The page sees a storage the browser refuses, by a stand-in run before
+// its own scripts: the case's name, what the browser does, and the reason
+// the line must give.
+const kRefusals = [
+  {name: 'a site blocked from storage', how: 'open-throws', problem: 'the browser blocks storage for this page'},
+  {name: 'a database the browser will not open', how: 'open-fails', problem: 'the browser refuses to store them'},
+  {name: 'every store aborted, the disk full', how: 'stores-abort', problem: 'the browser\'s storage for this page is full'},
+];
 
 // [SECTION] Steps
+
+function skip(browser, step, limit) {
+  console.log(`skip  ${browser.engine}: ${step}: ${browser.limits[limit]}`);
+}
 
 // The page after a load: its first frames ran.
 async function afterLoad(page, say) {
   await page.evaluate(() => window.abilityCards.ready);
   return waitForState(page, say, (s) => s.frame >= 10);
+}
+
+// Runs `act`, which reloads the page (a click that stores and reloads),
+// and waits for the new document's first frames.
+async function reloadedBy(page, act, say) {
+  await page.evaluate(() => { window.beforeReload = true; });
+  const asked = await act();
+  for (let tries = 0; ; ++tries) {
+    let reloaded = false;
+    try { reloaded = await page.evaluate(() => !window.beforeReload && !!window.abilityCards); } catch (e) { /* loading */ }
+    if (reloaded) break;
+    assert.ok(tries < 200, `${say}: the page did not reload`);
+    await sleep(50);
+  }
+  if (page.listenForErrors) await page.listenForErrors();
+  await afterLoad(page, say);
+  return asked;
 }
 
 // Opens the vendor's menu and the Dead Eye list. G is pressed again until the
@@ -74,6 +124,15 @@ async function buyDeadEyeCard(page, say) {
   return {card, price, after};
 }
 
+// Back to no menu from any page (the lists' Back waits a second).
+async function closeMenu(page, say) {
+  for (let tries = 0; (await state(page)).page !== ''; ++tries) {
+    assert.ok(tries < 6, `${say}: the menu never closed`);
+    await waitOutBackGuard(page, `${say}: a second before Back`);
+    await pressKeys(page, ['Escape']);
+  }
+}
+
 // The folder's files, as the plug-in has them in the page.
 async function gameFiles(page) {
   return page.evaluate(() => window.abilityCards.files());
@@ -90,27 +149,63 @@ async function assertPageStill(page, say) {
   assert.equal(where.focus, 'BODY', `${say}: the focus moved to ${where.focus}`);
 }
 
+// The canvas (16:9), the events and the buttons are in the window, and the
+// side panel needs no scrolling; the canvas's box.
+async function assertAllInWindow(page, viewport, say) {
+  const layout = await page.evaluate(() => {
+    const box = (selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return {width: r.width, height: r.height, right: r.right, bottom: r.bottom};
+    };
+    const aside = document.querySelector('aside');
+    return {canvas: box('#screen'), window: [window.innerWidth, window.innerHeight],
+            shown: ['#events', '#storage', '#download', '#open', '#start-over'].map((selector) => ({selector, ...box(selector)})),
+            asideScrolls: aside.scrollHeight > aside.clientHeight};
+  });
+  const {canvas} = layout;
+  const size = `${viewport.width}x${viewport.height}`;
+  assert.deepEqual(layout.window, [viewport.width, viewport.height], `${say}: the window is ${size}`);
+  assert.ok(Math.abs(canvas.width / canvas.height - 16 / 9) < 0.01, `${say}: the canvas is 16:9 (${canvas.width}x${canvas.height})`);
+  assert.ok(canvas.right <= viewport.width && canvas.bottom <= viewport.height, `${say}: the canvas fits the window`);
+  for (const shown of layout.shown) {
+    assert.ok(shown.bottom <= viewport.height && shown.right <= viewport.width,
+              `${say}: ${shown.selector} is in the window at ${size} (bottom ${shown.bottom})`);
+  }
+  assert.equal(layout.asideScrolls, false, `${say}: the side panel needs no scrolling at ${size}`);
+  return canvas;
+}
+
+// The collection as the plug-in's save writes it: each value and a space.
+function saveText(s) {
+  const text = s.tiers.concat(s.loadout).map((value) => `${value} `).join('');
+  assert.equal(text.split(' ').length - 1, kSaveValues);
+  return text;
+}
+
 // [SECTION] The test
 
-async function playThePage(browser, pageUrl, outDir) {
+async function playThePage(browser, pageUrl, outDir, downloads) {
   // 1. The road.
-  const {page, problems} = await openPage(browser, pageUrl, kViewports[0]);
+  const page = await openPage(browser, pageUrl, kViewports[0]);
   let s = await waitForState(page, 'the first frames', (s) => s.frame >= 10);
+  assert.equal(s.active, true, 'the only tab plays');
+  assert.equal(s.storage, 'ok', 'the browser stores');
   assert.equal(s.page, '', 'no menu at the start');
   assert.equal(s.money, kStartMoney, 'a first visit starts with $2,000');
   assert.equal(s.tiers.length, 40);
   assert.deepEqual(s.loadout, [0, 0, 0, 0]);
   assert.ok(s.tiers.every((tier) => tier === 0), 'a first visit owns no card');
+  assert.equal(await page.evaluate(() => document.getElementById('storage').hidden), true, 'no storage line');
 
   await playRoad(page, (done) => console.log(`ok  ${done}`));
   await assertPageStill(page, 'after the road');
 
   // The weapon wheel: the plug-in draws its overlay while Tab is held, and
   // nothing once it is let go.
-  await page.keyboard.down('Tab');
+  await page.keyDown('Tab');
   await waitForState(page, 'the wheel overlay while Tab is held', (s) => s.draws > 0);
   await assertPageStill(page, 'with Tab held');
-  await page.keyboard.up('Tab');
+  await page.keyUp('Tab');
   await waitForState(page, 'no overlay once Tab is let go', (s) => s.draws === 0);
   console.log('ok  the weapon wheel overlay shows while Tab is held');
 
@@ -120,8 +215,7 @@ async function playThePage(browser, pageUrl, outDir) {
 
   // 2. A reload keeps the collection.
   await page.reload();
-  await page.evaluate(() => window.abilityCards.ready);
-  s = await waitForState(page, 'the reloaded page', (s) => s.frame >= 10);
+  s = await afterLoad(page, 'the reloaded page');
   assert.deepEqual(s.tiers, before.tiers, 'the reload kept the tiers');
   assert.deepEqual(s.loadout, before.loadout, 'the reload kept the loadout');
   assert.equal(s.money, before.money, 'the reload kept the money');
@@ -134,30 +228,28 @@ async function playThePage(browser, pageUrl, outDir) {
   await pressKeys(page, ['h']);
   s = await waitForState(page, 'the hit lowers the taken multiplier', (s) => s.world.takenMultiplier < 1);
   assert.ok(s.world.health < health, 'the hit took health');
-  const panelText = await page.$eval('[data-field="takenMultiplier"]', (cell) => cell.textContent);
+  const panelText = await page.evaluate(() => document.querySelector('[data-field="takenMultiplier"]').textContent);
   assert.equal(panelText, s.world.takenMultiplier.toFixed(2), 'the panel shows the multiplier');
   console.log(`ok  a hit: taken multiplier ${s.world.takenMultiplier}, health ${health} -> ${s.world.health}`);
-  const logLines = await page.$$eval('#log li', (items) => items.map((item) => item.textContent));
+  const logLines = await page.evaluate(() => Array.from(document.querySelectorAll('#log li'), (item) => item.textContent));
   const logLine = logLines.find((line) => line.startsWith('Hit taken')) || logLines.join(' | ');
   assert.match(logLine, /^Hit taken: health 100 \u2192 \d+(\.\d)? \(damage taken \u00d7\d\.\d\d\)$/, 'the log shows the hit');
   console.log(`ok  the log: "${logLine}"`);
 
-  // 4. Screenshots with the loadout open, at both sizes.
+  // 4. Screenshots with the loadout open, at both sizes; the events and the
+  // buttons in the window.
   await pressKeys(page, ['g']);
   await waitForState(page, 'the loadout for the screenshots', (s) => s.page === 'ABILITY LOADOUT');
   for (const viewport of kViewports) {
     await page.setViewport(viewport);
     await sleep(400);  // a few frames at the new size
     const file = path.join(outDir, `page-${viewport.width}x${viewport.height}.png`);
-    await page.screenshot({path: file});
-    const box = await page.$eval('#screen', (canvas) => {
-      const r = canvas.getBoundingClientRect();
-      return {width: r.width, height: r.height, right: r.right, bottom: r.bottom};
-    });
-    assert.ok(Math.abs(box.width / box.height - 16 / 9) < 0.01, `the canvas is 16:9 (${box.width}x${box.height})`);
-    assert.ok(box.right <= viewport.width && box.bottom <= viewport.height, 'the canvas fits the window');
-    console.log(`ok  screenshot ${file} (canvas ${Math.round(box.width)}x${Math.round(box.height)})`);
+    await page.screenshot(file);
+    const canvas = await assertAllInWindow(page, viewport, 'the page');
+    console.log(`ok  screenshot ${file} (canvas ${Math.round(canvas.width)}x${Math.round(canvas.height)}); ` +
+                'the events and the buttons are in the window');
   }
+  await page.setViewport(kViewports[0]);
 
   // 5. "Start over", once the page has asked, with files the save code may
   // leave in the folder: stored as earlier versions of the page stored
@@ -178,9 +270,8 @@ async function playThePage(browser, pageUrl, outDir) {
   await afterLoad(page, 'the page with files left over');
   const loaded = await gameFiles(page);
   assert.ok(kLeftoverFiles.every((name) => loaded.includes(name)), `the stored files came back (${loaded})`);
-  const asked = [];
-  page.once('dialog', (dialog) => { asked.push(dialog.message()); dialog.accept(); });
-  await Promise.all([page.waitForNavigation(), page.click('#start-over')]);
+  const asked = await reloadedBy(page, () => page.acceptingDialogs(() => page.clickElement('#start-over')),
+                                 'the page after "Start over"');
   assert.equal(asked.length, 1, '"Start over" asked once');
   s = await afterLoad(page, 'the page after "Start over"');
   assert.ok(s.tiers.every((tier) => tier === 0), '"Start over" emptied the collection');
@@ -208,27 +299,76 @@ async function playThePage(browser, pageUrl, outDir) {
   }
 
   await clickEveryPrompt(page);
+  await useTheEventButtons(browser, page);
   await playWithAPad(page);
-  await playOnAPhone(page, outDir);
+  await cardsOutAndIn(page, downloads);
+  await playOnAPhone(browser, page, outDir);
 
-  // Last, as it leaves this tab stopped: two tabs, one plays.
+  // Last but one, as it leaves this tab stopped: two tabs, one plays.
   await page.reload();
   await afterLoad(page, 'the page reloaded for two tabs');
   await playInTwoTabs(browser, pageUrl, page, outDir);
 
-  assert.deepEqual(problems, [], 'the page raised errors or loaded something');
-  console.log('browser test passed');
+  assert.deepEqual(page.problems, [], 'the page raised errors');
+  assert.deepEqual(await resourcesLoaded(page), [], 'the page loaded something besides itself');
+  await page.close();
+
+  // Last, in pages of their own: storage the browser refuses, and two tabs
+  // of the page from a web server.
+  for (const refusal of kRefusals) await playWithStorageRefused(browser, pageUrl, refusal, outDir);
+  await takeOverFromAServer(browser, new URL(pageUrl));
+  await playInAPrivateWindow(browser, pageUrl);
+  console.log(`browser test passed in ${browser.engine}`);
+}
+
+// [SECTION] Two tabs
+
+// Records in the page every state() that says the tab plays, until
+// takenOver() reads them: no tab may say so before its session runs on
+// the stored collection.
+function watchPlaying() {
+  window.playingSeen = [];
+  const look = () => {
+    const s = window.abilityCards.state();
+    if (s.active) window.playingSeen.push({tiers: s.tiers.join(' '), money: s.money});
+    if (window.playingSeen.length < 50) setTimeout(look, 1);
+  };
+  look();
+}
+
+// "Play here" in `to` while `from` plays: the lock is let go, not taken by
+// force; `to` plays, and never said so with another collection than the one
+// it plays with; `from` stopped and runs no frames. The state `to` plays with.
+async function takeOverIn(to, from, say) {
+  await to.bringToFront();
+  await to.evaluate(watchPlaying);
+  const took = await to.evaluate(() => window.abilityCards.takeOver());
+  const [taking, left] = [await state(to), await state(from)];
+  assert.equal(took.forced, false, `${say}: the playing tab let go (the lock was not taken by force)`);
+  assert.equal(taking.active, true, `${say}: the tab plays`);
+  assert.equal(left.active, false, `${say}: the other tab stopped`);
+  const seen = await to.evaluate(() => window.playingSeen);
+  assert.ok(seen.every((one) => one.tiers === taking.tiers.join(' ') && one.money === taking.money),
+            `${say}: while taking over, the tab said it played with another collection: ${JSON.stringify(seen[0])}`);
+  await from.bringToFront();
+  await pressKeys(from, ['Escape']);
+  await to.bringToFront();
+  await sleep(200);
+  assert.equal((await state(from)).frame, left.frame, `${say}: the tab taken over runs no frames`);
+  console.log(`ok  ${say}: it plays after ${Math.round(took.ms)} ms (the lock after ${Math.round(took.lockMs)}), ` +
+              `owned ${owned(taking)}, $${taking.money / 100}; the other tab stopped`);
+  return taking;
 }
 
 async function playInTwoTabs(browser, pageUrl, first, outDir) {
   const start = await state(first);
   assert.equal(start.active, true, 'the open tab plays');
-  const {page: second, problems} = await openPage(browser, pageUrl, kViewports[0]);
+  const second = await openPage(browser, pageUrl, kViewports[0]);
   let s = await state(second);
   assert.equal(s.active, false, 'a second tab does not play while the first does');
-  assert.equal(await second.$eval('#elsewhere', (note) => note.hidden), false, 'the second tab says so');
+  assert.equal(await second.evaluate(() => document.getElementById('elsewhere').hidden), false, 'the second tab says so');
   const file = path.join(outDir, 'page-elsewhere-1280x720.png');
-  await second.screenshot({path: file});
+  await second.screenshot(file);
   console.log(`ok  a second tab shows that the page plays in another (${file})`);
 
   // Keys in the tab that does not play reach no game.
@@ -248,20 +388,7 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
     console.log(`ok  ${say}: card ${card} for $${price / 100}, $${after.money / 100} left`);
     return after;
   };
-  const takeOver = async (to, from, say) => {
-    await to.bringToFront();
-    await to.evaluate(() => window.abilityCards.takeOver());
-    const [taking, left] = [await state(to), await state(from)];
-    assert.equal(taking.active, true, `${say}: the tab plays`);
-    assert.equal(left.active, false, `${say}: the other tab stopped`);
-    await from.bringToFront();
-    await pressKeys(from, ['Escape']);
-    await to.bringToFront();
-    await sleep(200);
-    assert.equal((await state(from)).frame, left.frame, `${say}: the tab taken over runs no frames`);
-    console.log(`ok  ${say}: it plays, owned ${owned(taking)}, $${taking.money / 100}; the other tab stopped`);
-    return taking;
-  };
+  const takeOver = takeOverIn;
   let held = await buyIn(first, 'a purchase in the first tab');
   s = await takeOver(second, first, '"Play here" in the second tab');
   assert.deepEqual(s.tiers, held.tiers, 'the second tab holds the first tab\'s purchase');
@@ -272,9 +399,11 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
   assert.equal(s.money, held.money);
   held = await buyIn(first, 'another purchase in the first tab');
 
-  // A fresh tab holds every card whose price was paid.
-  const {page: fresh, problems: freshProblems} = await openPage(browser, pageUrl, kViewports[0]);
-  s = await takeOver(fresh, first, '"Play here" in a fresh tab');
+  // A fresh tab holds every card whose price was paid. Its messages reach
+  // no other tab (as between two windows from the disk in WebKit): the
+  // playing tab sees it wait in the lock's queue.
+  const fresh = await openPage(browser, pageUrl, kViewports[0], () => { delete window.BroadcastChannel; });
+  s = await takeOver(fresh, first, '"Play here" in a fresh tab that sends no message');
   let paid = 0;
   for (const [card, price] of bought) {
     assert.equal(s.tiers[card], 1, `the fresh tab holds card ${card}`);
@@ -282,33 +411,236 @@ async function playInTwoTabs(browser, pageUrl, first, outDir) {
   }
   assert.equal(s.money, start.money - paid, 'the fresh tab\'s money paid for exactly those cards');
   console.log(`ok  a fresh tab holds every card bought in either tab: owned ${owned(s)}, $${s.money / 100}`);
-  assert.deepEqual(problems.concat(freshProblems), [], 'the other tabs raised errors or loaded something');
-  await Promise.all([second.close(), fresh.close()]);
+  for (const page of [second, fresh]) assert.deepEqual(page.problems, [], 'the other tabs raised errors');
+  for (const page of [second, fresh]) await page.close();
+}
+
+// The page from a web server on the loopback address (another origin, where
+// WebKit carries BroadcastChannel messages between windows): a purchase,
+// and "Play here" in a second tab right after it.
+async function takeOverFromAServer(browser, pageFile) {
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, {'content-type': 'text/html; charset=utf-8'});
+    response.end(fs.readFileSync(pageFile));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const pageUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+    const first = await openPage(browser, pageUrl, kViewports[0]);
+    await afterLoad(first, 'the page from a server');
+    await openDeadEyeList(first, 'from a server');
+    const {after} = await buyDeadEyeCard(first, 'from a server');
+    const second = await openPage(browser, pageUrl, kViewports[0]);
+    const s = await takeOverIn(second, first, '"Play here" in a second tab of the page from a server');
+    assert.deepEqual(s.tiers, after.tiers, 'the second tab holds the card bought in the first');
+    assert.equal(s.money, after.money, 'and its price was paid once');
+    for (const page of [first, second]) assert.deepEqual(page.problems, [], 'the page from a server raised errors');
+    for (const page of [first, second]) await page.close();
+  } finally {
+    server.close();
+  }
+}
+
+// [SECTION] Storage refused
+
+// Run before the page's own scripts: the browser's IndexedDB refuses as
+// `how` says. 'stores-abort' aborts every write transaction as a full disk
+// does, while window.refuseStores is true.
+function refuseStorage(how) {
+  const open = IDBFactory.prototype.open;
+  if (how === 'open-throws') {
+    IDBFactory.prototype.open = function () {
+      throw new DOMException('The operation is insecure.', 'SecurityError');
+    };
+  } else if (how === 'open-fails') {
+    IDBFactory.prototype.open = function () {
+      const request = {result: undefined, error: new DOMException('The database could not be opened.', 'UnknownError')};
+      setTimeout(() => { if (request.onerror) request.onerror({target: request, preventDefault() {}}); }, 0);
+      return request;
+    };
+  } else if (how === 'stores-abort') {
+    window.refuseStores = true;
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode) {
+      const made = transaction.apply(this, arguments);
+      if (mode === 'readwrite' && window.refuseStores) {
+        // After the page's requests, as the browser aborts a store it has no room for.
+        Promise.resolve().then(() => {
+          Object.defineProperty(made, 'error', {value: new DOMException('The quota has been exceeded.', 'QuotaExceededError')});
+          made.abort();
+        });
+      }
+      return made;
+    };
+  }
+  return open;
+}
+
+// Firefox for real: a private window, IndexedDB off there.
+async function playInAPrivateWindow(browser, pageUrl) {
+  const say = 'a private window with storage off';
+  if (browser.limits.privateStorage) { skip(browser, say, 'privateStorage'); return; }
+  const privateBrowser = await launchBrowser(browser.engine, {firefoxPrefs: kFirefoxPrivatePrefs});
+  try {
+    const page = await openPage(privateBrowser, pageUrl, kViewports[0]);
+    const s = await waitForState(page, `${say}: state() tells`, (s) => s.frame >= 10 && s.storage === 'failed');
+    const line = await storageLine(page);
+    assert.equal(line.hidden, false, `${say}: the storage line shows`);
+    assert.ok(line.text.startsWith('Cards.dat: cards are not being saved ('), `${say}: the line: "${line.text}"`);
+    assert.equal(s.active, true, `${say}: the page plays on`);
+    console.log(`ok  ${say}: the page plays and says "${line.text}"`);
+  } finally {
+    await privateBrowser.close();
+  }
+}
+
+async function storageLine(page) {
+  return page.evaluate(() => ({hidden: document.getElementById('storage').hidden,
+                               text: document.getElementById('storage').textContent}));
+}
+
+async function playWithStorageRefused(browser, pageUrl, refusal, outDir) {
+  const say = `storage refused (${refusal.name})`;
+  const page = await openPage(browser, pageUrl, kViewports[0], refuseStorage, refusal.how);
+  let s = await afterLoad(page, say);
+  assert.equal(s.active, true, `${say}: the page plays on`);
+  await openDeadEyeList(page, say);
+  const {card} = await buyDeadEyeCard(page, say);
+  s = await waitForState(page, `${say}: state() tells`, (s) => s.storage === 'failed');
+  let line = await storageLine(page);
+  assert.equal(line.hidden, false, `${say}: the storage line shows`);
+  assert.ok(line.text.startsWith('Cards.dat: cards are not being saved (' + refusal.problem + ')'),
+            `${say}: the line says why: "${line.text}"`);
+  assert.match(line.text, /Download Cards\.dat to keep them/, `${say}: the line says what to do`);
+  await closeMenu(page, say);
+  const file = path.join(outDir, `page-storage-${refusal.how}-1280x720.png`);
+  await page.screenshot(file);
+  await assertAllInWindow(page, kViewports[0], `${say}: with the line`);
+  console.log(`ok  ${say}: the page says "${line.text}" (${file})`);
+  // Its download holds the card the browser would not store.
+  assert.equal(await page.evaluate(() => window.abilityCards.exportCards()), saveText(s), `${say}: the download holds the card`);
+
+  if (refusal.how === 'open-fails') {
+    // "Start over" cannot be stored: it starts over in the page, not by a
+    // reload that would bring back what the browser kept.
+    await page.evaluate(() => { window.beforeReload = true; });
+    assert.equal((await page.acceptingDialogs(() => page.clickElement('#start-over'))).length, 1, `${say}: asked once`);
+    s = await waitForState(page, `${say}: started over`, (s) => s.frame >= 2 && s.tiers.every((tier) => !tier));
+    assert.equal(s.money, kStartMoney, `${say}: "Start over" gave the first money back`);
+    assert.equal(await page.evaluate(() => window.beforeReload), true, `${say}: the page did not reload`);
+    assert.equal((await storageLine(page)).hidden, false, `${say}: the line stays`);
+    console.log(`ok  ${say}: "Start over" starts over in the page, and the line stays`);
+  }
+  if (refusal.how === 'stores-abort') {
+    await page.evaluate(() => { window.refuseStores = false; });
+    s = await waitForState(page, `${say}: a store taken again`, (s) => s.storage === 'ok');
+    line = await storageLine(page);
+    assert.equal(line.hidden, true, `${say}: the line goes once a store is taken`);
+    await page.reload();
+    s = await afterLoad(page, `${say}: reloaded`);
+    assert.equal(s.tiers[card], 1, `${say}: the card bought while stores failed was stored once they worked`);
+    console.log(`ok  ${say}: once the browser stores again the line goes, and a reload keeps card ${card}`);
+  }
+  assert.deepEqual(page.problems, [], `${say}: the page raised errors`);
+  await page.close();
+}
+
+// [SECTION] Cards.dat out and in
+
+// The file `name` in `folder` once it is whole.
+async function downloaded(folder, name) {
+  const file = path.join(folder, name);
+  for (const deadline = Date.now() + kDownloadWaitMs; Date.now() < deadline; await sleep(100)) {
+    if (fs.existsSync(file) && !fs.readdirSync(folder).some((other) => /\.(part|crdownload)$/.test(other))) {
+      return fs.readFileSync(file);
+    }
+  }
+  assert.fail(`no download ${file} (${fs.readdirSync(folder)})`);
+}
+
+async function cardsOutAndIn(page, downloads) {
+  await sleep(kAutosaveWaitMs);
+  let s = await state(page);
+  const text = saveText(s);
+  assert.equal(await page.evaluate(() => window.abilityCards.exportCards()), text,
+               'exportCards() gives the plug-in\'s text of the collection');
+  await page.clickElement('#download');
+  const bytes = await downloaded(downloads, 'Cards.dat');
+  assert.equal(bytes.toString('latin1'), text, '"Download Cards.dat" saves it byte for byte');
+  console.log(`ok  "Download Cards.dat" saves the collection as the plug-in writes it (${bytes.length} bytes)`);
+
+  // Another collection opened: asked once, the collection kept aside first.
+  const opened = {tiers: s.tiers.map(() => 0), loadout: [3, 0, 0, 0]};
+  opened.tiers[3] = 2;
+  const openedFile = path.join(downloads, 'opened-Cards.dat');
+  fs.writeFileSync(openedFile, saveText(opened));
+  const filesBefore = await gameFiles(page);
+  const asked = await page.acceptingDialogs(() => page.setFile('#open-file', openedFile));
+  assert.equal(asked.length, 1, '"Open Cards.dat" asked once');
+  s = await waitForState(page, 'the opened file plays', (s) => s.tiers.join() === opened.tiers.join() && s.frame >= 5);
+  assert.deepEqual(s.loadout, opened.loadout, 'with its loadout');
+  const keptAside = (await gameFiles(page)).filter((name) => !filesBefore.includes(name));
+  assert.equal(keptAside.length, 1, `the collection was kept aside under one new name (${keptAside})`);
+  const note = await page.evaluate(() => document.getElementById('file-note').textContent);
+  assert.ok(note.includes(keptAside[0]), `the page says where it was kept: "${note}"`);
+  console.log(`ok  "Open Cards.dat..." asked once, kept the collection aside as ${keptAside[0]} and plays the file`);
+
+  // A damaged file: read as far as it goes (tier II of card 0 is mended
+  // away, card 1 at tier I), and kept aside by the plug-in before its save.
+  const result = await page.evaluate(() => window.abilityCards.importCards('2 1 x'));
+  assert.equal(result.ok, true, `importCards() took it: ${JSON.stringify(result)}`);
+  s = await waitForState(page, 'the damaged file read as far as it goes', (s) => s.frame >= 5 && s.tiers[1] === 1);
+  assert.ok(s.tiers.every((tier, id) => tier === (id === 1 ? 1 : 0)) && s.loadout.every((slot) => slot === 0),
+            `only card 1 at tier I: owned ${owned(s)}, loadout ${s.loadout}`);
+  const files = await gameFiles(page);
+  assert.equal(files.filter((name) => !filesBefore.includes(name)).length, 3,
+               `the collection and the damaged file kept aside (${files})`);
+  await page.reload();
+  s = await afterLoad(page, 'reloaded after the damaged file');
+  assert.ok(s.tiers[1] === 1 && s.tiers.filter((tier) => tier).length === 1, 'the reload keeps what was read of it');
+  console.log(`ok  a damaged file is read as far as it goes and kept aside: the folder holds ${files.join(', ')}`);
+
+  // Once every name to keep a collection aside under is taken, no file is
+  // opened: the collection stays.
+  let opening;
+  for (let tries = 0; (opening = await page.evaluate((t) => window.abilityCards.importCards(t), text)).ok; ++tries) {
+    assert.ok(tries < 10, 'the names to keep a collection aside under never ran out');
+    await waitForState(page, 'the file opened again plays', (s) => s.frame >= 2);
+  }
+  const names = await gameFiles(page);
+  s = await state(page);
+  assert.match(opening.problem, /are all taken/, `the page says why: ${JSON.stringify(opening)}`);
+  assert.deepEqual(s.tiers.concat(s.loadout), text.trim().split(' ').map(Number), 'the collection stayed');
+  assert.deepEqual(await gameFiles(page), names, 'nothing was kept aside');
+  console.log(`ok  with every name to keep a collection aside under taken, no file is opened: "${opening.problem}"`);
 }
 
 // [SECTION] Mouse, gamepad, phone
 
 async function promptsShown(page) { return page.evaluate(() => window.abilityCards.prompts()); }
 
-// 6. A click on each prompt presses its control, as its key does.
+// A click on each prompt presses its control, as its key does.
 async function clickEveryPrompt(page) {
   let prompts = await promptsShown(page);
   const vendor = prompts.find((p) => p.control === 'INPUT_SHOP_SELL');
   assert.ok(vendor, 'the vendor prompt is shown');
   await page.evaluate(() => window.abilityCards.pressed());
-  await page.mouse.click(vendor.x, vendor.y);
+  await page.click(vendor.x, vendor.y);
   await waitForState(page, 'a click on "Ability Cards" opens the loadout', (s) => s.page === 'ABILITY LOADOUT');
   prompts = await promptsShown(page);
   assert.ok(prompts.length >= 2, 'the loadout shows its prompts');
   for (const prompt of prompts) {
     await page.evaluate(() => window.abilityCards.pressed());
-    await page.mouse.click(prompt.x, prompt.y);
+    await page.click(prompt.x, prompt.y);
     assert.deepEqual(await page.evaluate(() => window.abilityCards.pressed()), [prompt.control],
                      `a click on the prompt of ${prompt.control} presses it`);
     await sleep(300);
-    let s = await state(page);
+    const s = await state(page);
     if (s.page === '') await pressKeys(page, ['g']);
-    else if (s.page !== 'ABILITY LOADOUT') { await sleep(kBackWaitMs); await pressKeys(page, ['Escape']); }
+    else if (s.page !== 'ABILITY LOADOUT') {
+      await waitOutBackGuard(page, 'a second before Back');
+      await pressKeys(page, ['Escape']);
+    }
     await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
   }
   console.log(`ok  a click on each prompt presses its control (${prompts.map((p) => p.control).join(', ')})`);
@@ -316,7 +648,34 @@ async function clickEveryPrompt(page) {
   await waitForState(page, 'the menu closed', (s) => s.page === '');
 }
 
-// 7. A gamepad of the standard mapping, read through navigator.getGamepads.
+// A click and a tap on an event button act once each, and leave the keys
+// to the game.
+async function useTheEventButtons(browser, page) {
+  const button = '#events button[data-event="mount"]';
+  let s = await state(page);
+  const mounted = s.world.mounted;
+  await page.clickElement(button);
+  s = await waitForState(page, 'a click on "Mount" mounts', (s) => s.world.mounted !== mounted);
+  await sleep(300);
+  assert.equal((await state(page)).world.mounted, !mounted, 'a click acts once');
+  await assertPageStill(page, 'after a click on an event button');
+  if (browser.limits.touch) {
+    skip(browser, 'a tap on an event button', 'touch');
+  } else {
+    // (Chromium reloads the page to emulate touch.)
+    await page.setViewport({...kViewports[0], touch: true});
+    const before = (await afterLoad(page, 'the page on a touch screen')).world.mounted;
+    await page.tapElement(button);
+    s = await waitForState(page, 'a tap on "Mount" switches it', (s) => s.world.mounted !== before);
+    await sleep(300);
+    assert.equal((await state(page)).world.mounted, !before, 'a tap acts once');
+    await page.setViewport(kViewports[0]);
+    await afterLoad(page, 'the page without touch again');
+  }
+  console.log(`ok  ${browser.limits.touch ? 'a click on an event button acts' : 'a click and a tap on an event button act'} once each`);
+}
+
+// A gamepad of the standard mapping, read through navigator.getGamepads.
 async function playWithAPad(page) {
   await page.evaluate(() => {
     const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
@@ -344,21 +703,24 @@ async function playWithAPad(page) {
   await pressKeys(page, ['ArrowLeft']);
   await waitForState(page, 'a key brings the key glyphs back', (s) => s.padGlyphs === false);
   console.log('ok  a key press brings the key glyphs back');
-  await sleep(kBackWaitMs);
-  await pressKeys(page, ['Escape']);
-  await waitForState(page, 'back on the loadout', (s) => s.page === 'ABILITY LOADOUT');
-  await pressKeys(page, ['Escape']);
-  await waitForState(page, 'the menu closed', (s) => s.page === '');
+  await closeMenu(page, 'after the pad');
 }
 
-// 8. A phone, held upright: the header fits, no text is below 11 CSS px,
-// and the menu opens and buys by taps on the prompts and the on-screen pad.
-async function playOnAPhone(page, outDir) {
-  const phone = {width: 412, height: 915, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
+// A phone, held upright: the header fits, no text is below 11 CSS px, the
+// pad shows before any touch, and the menu opens and buys by taps on the
+// prompts and the on-screen pad.
+async function playOnAPhone(browser, page, outDir) {
+  if (browser.limits.phone) { skip(browser, 'a phone', 'phone'); return; }
+  const phone = {width: 412, height: 915, touch: true, deviceScaleFactor: 2};
   await page.setViewport(phone);
+  if (browser.limits.touchScreen) {
+    skip(browser, 'a touch screen as the browser reports it', 'touchScreen');
+    await page.addScriptBeforePage(() => {
+      Object.defineProperty(Navigator.prototype, 'maxTouchPoints', {get: () => 5});
+    });
+  }
   await page.reload();
-  await page.evaluate(() => window.abilityCards.ready);
-  await waitForState(page, 'the page on a phone', (s) => s.frame >= 10);
+  await afterLoad(page, 'the page on a phone');
   const layout = await page.evaluate(() => {
     const small = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -376,32 +738,37 @@ async function playOnAPhone(page, outDir) {
   assert.deepEqual(layout.small, [], 'no text below 11 CSS px');
   assert.equal(layout.statusCut, false, 'the status line is whole');
   assert.equal(layout.headerWide, false, 'the header fits');
-  assert.notEqual(layout.touchPad, 'none', 'the on-screen pad shows on a touch screen');
+  assert.notEqual(layout.touchPad, 'none', 'the on-screen pad shows on a touch screen before any touch');
   const tapPrompt = async (control) => {
     const prompt = (await promptsShown(page)).find((p) => p.control === control);
     assert.ok(prompt, `the prompt of ${control} is shown`);
-    await page.touchscreen.tap(prompt.x, prompt.y);
+    await page.tap(prompt.x, prompt.y);
     await sleep(200);
   };
   const before = await state(page);
   await tapPrompt('INPUT_SHOP_SELL');
   await waitForState(page, 'a tap on "Ability Cards" opens the loadout', (s) => s.page === 'ABILITY LOADOUT');
-  await page.tap('#touch-pad .pad-right');
+  await page.tapElement('#touch-pad .pad-right');
   await sleep(200);
   await tapPrompt('INPUT_FRONTEND_ACCEPT');
   await waitForState(page, 'a tap on Select opens the Recovery list', (s) => s.page === 'RECOVERY ABILITIES');
   await tapPrompt('INPUT_FRONTEND_ACCEPT');
-  let s = await waitForState(page, 'a tap on the buy prompt buys the card', (s) => s.money < before.money);
-  console.log(`ok  on a phone, taps open the menu and buy: $${before.money / 100} -> $${s.money / 100}`);
+  const s = await waitForState(page, 'a tap on the buy prompt buys the card', (s) => s.money < before.money);
+  console.log(`ok  on a phone, the pad shows from the start, and taps open the menu and buy: $${before.money / 100} -> $${s.money / 100}`);
   const file = path.join(outDir, 'page-412x915.png');
-  await page.screenshot({path: file, fullPage: true});
+  await page.screenshot(file, true);
   console.log(`ok  screenshot ${file}`);
+  await closeMenu(page, 'on the phone');
+  await page.setViewport(kViewports[0]);
 }
 
-const [pagePath, outDir] = process.argv.slice(2);
-if (!pagePath || !outDir) {
-  console.error('usage: node page_test.js <index.html> <output folder>');
+const [engine, pagePath, outDir] = process.argv.slice(2);
+if (!kEngineNames.includes(engine) || !pagePath || !outDir) {
+  console.error(`usage: node page_test.js <${kEngineNames.join('|')}> <index.html> <output folder>`);
   process.exit(2);
 }
 fs.mkdirSync(outDir, {recursive: true});
-runWithBrowser((browser) => playThePage(browser, url.pathToFileURL(path.resolve(pagePath)).href, outDir));
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), `abilitycards-downloads-${engine}-`));
+runWithBrowser(engine, {downloads}, (browser) =>
+  playThePage(browser, url.pathToFileURL(path.resolve(pagePath)).href, outDir, downloads)
+      .finally(() => fs.rmSync(downloads, {recursive: true, force: true})));
