@@ -704,12 +704,8 @@ constexpr NativeModel kNativeModels[] = {
          if (now != before) logLine(w, effectCause(w, WorldValue::DeadEyeDrain) + ": Dead Eye drain " + rateText(now), true);
          return kNone;
      }},
-    // The Eagle Eye drain modifier: kept; the world has no Eagle Eye.
-    {h::nativeE0D6C2A1,
-     [](World& w, const Call& c) {
-         w.eagleEyeDrainModifier = c.f(1);
-         return kNone;
-     }},
+    // The Eagle Eye drain modifier: the world has no Eagle Eye.
+    {h::nativeE0D6C2A1, kIgnored},
     {h::native959383DC,
      [](World& w, const Call& c) {
          const WeaponClass* found = weaponClass(w, c.u(0));
@@ -723,20 +719,16 @@ static_assert(std::size(kNativeModels) + kHostAnsweredNatives == std::size(kNati
 
 uint64_t lowHalf(uint64_t slot) { return slot & 0xFFFFFFFFull; }
 
-// The call as the game reads it: whole numbers and BOOLs their low 32 bits;
-// a float its low 32 bits, 0 where they are too small for a normal float
-// (the game counts such a float as 0).
-void readAsTyped(Call& call, const NativeSignature& signature) {
-    for (int n = 0; n < signature.parameters && n < kMaxArgs; ++n) {
-        switch (signature.slots[n]) {
-        case NativeSlot::Whole:
-        case NativeSlot::Bool: call.args[n] = lowHalf(call.args[n]); break;
-        case NativeSlot::Float:
-            call.args[n] = std::fpclassify(call.f(n)) == FP_SUBNORMAL ? 0 : lowHalf(call.args[n]);
-            break;
-        case NativeSlot::Address: break;
-        }
-    }
+// The float arguments of `call` the game reads as 0, a bit per slot: those
+// whose 32 bits are too small for a normal float (a whole number passed in
+// a float's place: 12 reads as about 1e-44). Every other argument the game
+// reads as the Call's readers do: its low 32 bits, as a whole number, a BOOL
+// or a float.
+uint32_t floatsReadAsZero(const Call& call, const NativeSignature& signature) {
+    uint32_t zero = 0;
+    for (int n = 0; n < signature.parameters && n < kMaxArgs; ++n)
+        if (signature.slots[n] == NativeSlot::Float && std::fpclassify(call.f(n)) == FP_SUBNORMAL) zero |= 1u << n;
+    return zero;
 }
 
 // The result as the record types it: nothing for void, 0 or 1 for a BOOL,
@@ -810,8 +802,12 @@ void attachWorld(World& world, Host& host) {
                                std::to_string(signature.parameters));
                 return Result::none();
             }
+            // Copied (texts and all) only in the rare call whose reading differs.
+            const uint32_t zero = floatsReadAsZero(call, signature);
+            if (zero == 0) return answerAsTyped(model.answer(world, call), signature.result);
             Call typed = call;
-            readAsTyped(typed, signature);
+            for (int n = 0; n < kMaxArgs; ++n)
+                if (zero & (1u << n)) typed.args[n] = 0;
             return answerAsTyped(model.answer(world, typed), signature.result);
         });
     }

@@ -33,9 +33,10 @@
 //     ends when the meter is empty and cannot start on an empty meter;
 //   - a log of the events and of each change the plug-in made to a value;
 //   - sinks that keep what the plug-in set: the two damage multipliers, ped
-//     scenarios, sounds, the Eagle Eye drain modifier, and the sprites and
-//     texts drawn in the frame. Switches, other per-player values, the Dead
-//     Eye mode and HUD calls are answered and not kept.
+//     scenarios, sounds, and the sprites and texts drawn in the frame.
+//     Switches, other per-player values (the Eagle Eye drain modifier: the
+//     world has no Eagle Eye), the Dead Eye mode and HUD calls are answered
+//     and not kept.
 //
 // The game's side of every call is the game's public native record
 // (native_record.h): the world knows the natives by its hashes, not by the
@@ -261,7 +262,6 @@ struct World {
     int takenAppliedFrame = -1;  // frame of the last call, -1 never
     int dealtAppliedFrame = -1;
     float deadEyeDurationCost = 0.0f;    // Dead Eye per second while on, as set; 0 none (the default drains)
-    float eagleEyeDrainModifier = 0.0f;  // as set; 0 none (the world has no Eagle Eye to drain)
 
     // Faults a test may give the game, none by default.
     bool promptsCompleteWhileDisabled = false;  // a prompt reports completion while disabled too
