@@ -339,7 +339,8 @@ static SaveProblem keepSaveFileAside(AutosaveState& autosave, FileText& file, Ke
     for (const char* name : kCardsDatKeptAsideNames) {
         FileText kept;
         const FileFailure readKept = readFileStart(name, kept.bytes, sizeof kept.bytes, kept.size);
-        if (readKept == FileFailure::None && file.size <= kMaxSaveFileBytes && holdsBytes(kept, file.bytes, static_cast<int32_t>(file.size))) {
+        const bool sameAsFile = file.size <= kMaxSaveFileBytes && holdsBytes(kept, file.bytes, static_cast<int32_t>(file.size));
+        if (readKept == FileFailure::None && sameAsFile) {
             rememberKeptAside(autosave, kept, name, reason);
             return SaveProblem::None;
         }
@@ -363,39 +364,54 @@ static KeptAsideReason keepAsideReason(const AutosaveState& autosave) {
     return autosave.found == SaveFileFound::Damaged ? KeptAsideReason::Damaged : KeptAsideReason::ChangedOutside;
 }
 
-// Gives the complete temporary file the name "Cards.dat". `file` is what
-// was at "Cards.dat" when the save began (`read` Missing: nothing). Each
-// look replaces only what may be replaced, once a copy of anything else is
-// kept, and only if it is still there at the replace; a file that appeared
-// or changed meanwhile is looked at again.
+// Puts the collection's `size` bytes of `text` in place of "Cards.dat".
+// `file` is what was at "Cards.dat" when the save began (`read` Missing:
+// nothing). Each look first keeps aside what may not be replaced, then (the
+// first time) writes the temporary file, then gives it the name only where
+// "Cards.dat" is still what the look saw: a file that appeared or changed
+// meanwhile is looked at again. Whatever the result, no temporary file is
+// left behind.
 static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileFailure read, const CardValues& values,
                                   const char* text, size_t size) {
-    for (int look = 0; look < kMostLooksBeforeReplace; ++look) {
+    bool written = false;  // the temporary file holds the text
+    bool inPlace = false;
+    SaveProblem problem = SaveProblem::FileNotWritten;  // it kept changing: the next attempt looks again
+    for (int look = 0; look < kMostLooksBeforeReplace && !inPlace; ++look) {
         if (look > 0) {
             read = readSaveFile(file);
             if (read == FileFailure::None && holdsBytes(file, text, static_cast<int32_t>(size))) {
-                removeFile(kCardsDatTempName);  // another program wrote the same collection
-                return SaveProblem::None;
+                problem = SaveProblem::None;  // another program wrote the same collection
+                break;
             }
-            if (read != FileFailure::None && read != FileFailure::Missing)
-                return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
-        }
-        FileFailure placed;
-        if (read == FileFailure::Missing) {
-            // Where there is no file, one that appears meanwhile is never replaced.
-            placed = renameWithoutReplacing(kCardsDatTempName, kCardsDatName);
-            if (placed == FileFailure::NameTaken) continue;
-        } else {
-            if (!mayReplace(autosave, file, values)) {
-                const SaveProblem kept = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
-                if (kept != SaveProblem::None) return kept;
+            if (read != FileFailure::None && read != FileFailure::Missing) {
+                problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
+                break;
             }
-            placed = replaceFileIfUnchanged(kCardsDatTempName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
-            if (placed == FileFailure::Changed || placed == FileFailure::Missing) continue;
         }
-        return problemOf(placed, kCardsDatName, SaveProblem::FileNotWritten);
+        if (read == FileFailure::None && !mayReplace(autosave, file, values)) {
+            problem = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
+            if (problem != SaveProblem::None) break;
+        }
+        if (!written) {
+            autosave.found = SaveFileFound::CleanOrNone;
+            // A temporary file that could not be written leaves nothing behind.
+            const FileFailure temporary = writeFileDurably(kCardsDatTempName, text, size);
+            if (temporary != FileFailure::None) return problemOf(temporary, kCardsDatTempName, SaveProblem::FileNotWritten);
+            written = true;
+        }
+        // Where there is no file, one that appears meanwhile is never replaced.
+        const FileFailure placed =
+            read == FileFailure::Missing
+                ? renameWithoutReplacing(kCardsDatTempName, kCardsDatName)
+                : replaceFileIfUnchanged(kCardsDatTempName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
+        const bool lookAgain =
+            placed == FileFailure::NameTaken || placed == FileFailure::Changed || placed == FileFailure::Missing;
+        problem = lookAgain ? SaveProblem::FileNotWritten : problemOf(placed, kCardsDatName, SaveProblem::FileNotWritten);
+        inPlace = placed == FileFailure::None;
+        if (!lookAgain) break;
     }
-    return SaveProblem::FileNotWritten;  // it kept changing: the next attempt looks again
+    if (written && !inPlace) removeFile(kCardsDatTempName);
+    return problem;
 }
 
 SaveProblem saveCards(AutosaveState& autosave) {
@@ -418,19 +434,8 @@ SaveProblem saveCards(AutosaveState& autosave) {
         if (autosave.knownSize >= 0 && sameValues(values, autosave.knownValues)) return SaveProblem::None;
         return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
     }
-    // A copy of what may not be replaced comes first.
-    if (read == FileFailure::None && !mayReplace(autosave, file, values)) {
-        const SaveProblem kept = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
-        if (kept != SaveProblem::None) return kept;
-    }
-    autosave.found = SaveFileFound::CleanOrNone;
-
-    // A temporary file that could not be written leaves nothing behind.
-    const FileFailure written = writeFileDurably(kCardsDatTempName, text, size);
-    if (written != FileFailure::None) return problemOf(written, kCardsDatTempName, SaveProblem::FileNotWritten);
     const SaveProblem placed = putSaveInPlace(autosave, file, read, values, text, size);
     if (placed == SaveProblem::None) rememberFile(autosave, text, size, values);
-    else removeFile(kCardsDatTempName);
     return placed;
 }
 

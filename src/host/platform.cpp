@@ -11,6 +11,16 @@
 
 #include <cstring>
 
+// [SECTION] Both systems
+
+// Adds what of `chunk`'s `chunkSize` bytes still fits in `buffer` (its first
+// `capacity` bytes) after its `size` bytes: the start of a file being copied.
+static void keepStart(char* buffer, size_t capacity, size_t& size, const char* chunk, size_t chunkSize) {
+    const size_t kept = chunkSize < capacity - size ? chunkSize : capacity - size;
+    std::memcpy(buffer + size, chunk, kept);
+    size += kept;
+}
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -191,7 +201,7 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
         readFailed = error != ERROR_SUCCESS;
         if (readFailed || chunk == 0) break;
-        for (DWORD i = 0; i < chunk && size < capacity; ++i) buffer[size++] = chunkBytes[i];
+        keepStart(buffer, capacity, size, chunkBytes, chunk);
         error = writeAll(out, chunkBytes, chunk);
         if (error != ERROR_SUCCESS) break;
     }
@@ -459,7 +469,7 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         readFailed = chunk < 0;
         if (readFailed) error = errno;
         if (chunk <= 0) break;
-        for (ssize_t i = 0; i < chunk && size < capacity; ++i) buffer[size++] = chunkBytes[i];
+        keepStart(buffer, capacity, size, chunkBytes, static_cast<size_t>(chunk));
         error = writeAll(out, chunkBytes, static_cast<size_t>(chunk));
         if (error) break;
     }
