@@ -39,6 +39,9 @@ enum class MenuPrompt { Vendor, Next, Previous, Upgrade, Buy, SelectSlot, Select
 class MenuTest : public WorldTest {
 protected:
     static constexpr int32_t kVendorPed = 4242;
+    // What the two HUD-context calls of every menu frame pass.
+    static constexpr uint32_t kMenuSceneHash = 0x1C43984E;  // also once more as the menu closes
+    static constexpr uint32_t kMenuFrameHash = 0x727F2897;
 
     int32_t& money = world.money;   // the player's money in cents
     bool wheelOpen = false;         // "INPUT_OPEN_WHEEL_MENU" held and the wheel's screen shown
@@ -176,6 +179,19 @@ protected:
         for (const sim::Call* call : host.callsTo(h::drawTexture, frame))
             if (call->s(1) == texture) found.push_back(call);
         return found;
+    }
+
+    // The two HUD-context calls that set the game's HUD aside come once each
+    // in `frame`, in order, before the page's background.
+    void expectHudSetAsideBeforeBackground(int frame) const {
+        const std::vector<const sim::Call*> scene = host.callsTo(h::native4CC5F2FC, frame);
+        const std::vector<const sim::Call*> menuFrame = host.callsTo(h::native8BC7C1F9, frame);
+        ASSERT_EQ(scene.size(), 1u);
+        ASSERT_EQ(menuFrame.size(), 1u);
+        EXPECT_EQ(scene[0]->u(0), kMenuSceneHash);
+        EXPECT_EQ(menuFrame[0]->u(0), kMenuFrameHash);
+        EXPECT_LT(scene[0], menuFrame[0]);
+        EXPECT_LT(menuFrame[0], spritesIn(frame, "credit_background").at(0));
     }
 
     // The sounds played in a frame.

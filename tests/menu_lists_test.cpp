@@ -24,9 +24,6 @@ protected:
 
 // [SECTION] The HUD set aside on every page
 
-constexpr uint32_t kMenuSceneHash = 0x1C43984E;
-constexpr uint32_t kMenuFrameHash = 0x727F2897;
-
 struct HeaderCase {
     const char* page;
     int slot;    // the loadout slot whose Select opens the list
@@ -48,14 +45,7 @@ TEST_P(MenuHeaderTest, EveryFrameOfThePageSetsTheHudAsideBeforeItsBackground) {
     for (int n = 0; n < 2; ++n) {
         const int frame = step();
         ASSERT_EQ(pagesIn(frame), Pages{c.page});
-        const std::vector<const sim::Call*> scene = host.callsTo(h::native4CC5F2FC, frame);
-        const std::vector<const sim::Call*> menuFrame = host.callsTo(h::native8BC7C1F9, frame);
-        ASSERT_EQ(scene.size(), 1u);
-        ASSERT_EQ(menuFrame.size(), 1u);
-        EXPECT_EQ(scene[0]->u(0), kMenuSceneHash);
-        EXPECT_EQ(menuFrame[0]->u(0), kMenuFrameHash);
-        EXPECT_LT(scene[0], menuFrame[0]);
-        EXPECT_LT(menuFrame[0], spritesIn(frame, "credit_background").at(0));
+        expectHudSetAsideBeforeBackground(frame);
     }
 }
 

@@ -13,8 +13,6 @@ using MenuLoadoutTest = MenuTest;
 
 constexpr const char* kDeadEyeHelp = "Your Active Ability Card is activated while in Dead Eye";
 constexpr const char* kPassiveHelp = "You can have up to 3 Passive Ability Cards active at the same time";
-constexpr uint32_t kMenuSceneHash = 0x1C43984E;
-constexpr uint32_t kMenuFrameHash = 0x727F2897;
 
 // Centre x of the selection frame's left side over loadout column c.
 float loadoutFrameX(int column) {
@@ -34,14 +32,7 @@ TEST_F(MenuLoadoutTest, OpeningDrawsTheLoadoutInTheSameFrameOnTheDeadEyeSlot) {
         EXPECT_TRUE(shownIn(frame, prompt));
     }
     // The two calls of every menu frame, in order, before the background.
-    const std::vector<const sim::Call*> scene = host.callsTo(h::native4CC5F2FC, frame);
-    const std::vector<const sim::Call*> menuFrame = host.callsTo(h::native8BC7C1F9, frame);
-    ASSERT_EQ(scene.size(), 1u);
-    ASSERT_EQ(menuFrame.size(), 1u);
-    EXPECT_EQ(scene[0]->u(0), kMenuSceneHash);
-    EXPECT_EQ(menuFrame[0]->u(0), kMenuFrameHash);
-    EXPECT_LT(scene[0], menuFrame[0]);
-    EXPECT_LT(menuFrame[0], spritesIn(frame, "credit_background").at(0));
+    expectHudSetAsideBeforeBackground(frame);
     // The player menu is kept off while the page is open.
     bool playerMenuDisabled = false;
     for (const sim::Call* call : host.callsTo(h::disableControl, frame))
