@@ -13,8 +13,8 @@
 // and why ("" where it does not).
 //
 // Updating: copy the native's line of the database's export into its row,
-// field by field, and run the record's test; README.md ("Against the game's
-// public record") says how.
+// field by field, and run the record's test; docs/developing.md ("Against
+// the game's public record") says how.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ namespace sim {
 // Kept for the text natives the database no longer lists or calls nullsubs.
 #define ABILITYCARDS_TEXT_KEPT                                                                                  \
     "kept: the menu's texts are drawn through this call, as story-mode plug-ins still do; whether a game "   \
-    "build honours it cannot be settled without the game (README.md, \"Against the game's public record\")"
+    "build honours it cannot be settled without the game (docs/developing.md, \"Against the game's public record\")"
 
 // [SECTION] The record
 #define ABILITYCARDS_NATIVE_RECORD(X) \
