@@ -95,7 +95,7 @@ TEST_P(MenuWheelSlotTest, ACardShowsItsFrameImageAndNumeralInItsColumn) {
 
     const sim::Call* numeral = textCall(frame, c.numeral);
     ASSERT_NE(numeral, nullptr);
-    EXPECT_NEAR(numeral->f(1), 0.7685f + dx, 1e-6);
+    EXPECT_NEAR(sim::placeText(numeral->s(0), numeral->f(1)).x, 0.7685f + dx, 1e-6);
     EXPECT_FLOAT_EQ(numeral->f(2), 0.1563f);
     EXPECT_EQ(spritesIn(frame, "ability_card_back").size(), 3u);
 }

@@ -8,6 +8,7 @@
 // here even though the substitute hosts name the natives by that list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,7 +115,7 @@ const Binding kBindings[] = {
     BINDING(getDistanceBetweenPoints), BINDING(hashName),
     {"createTextValue", [] { return drive(static_cast<TextValue (*)(const char*)>(createTextValue)); }},
     {"createTextValue", [] { return drive(static_cast<TextValue (*)(TextValue)>(createTextValue)); }},
-    BINDING(setTextColor), BINDING(setTextScale), BINDING(setTextCentre), BINDING(displayText),
+    BINDING(setTextColor), BINDING(setTextScale), BINDING(displayText),
     BINDING(hasTextureDictLoaded), BINDING(requestTextureDict), BINDING(drawTexture), BINDING(beginPrompt),
     BINDING(setPromptControl), BINDING(setPromptText), BINDING(setPromptCompletionModeA),
     BINDING(setPromptCompletionModeB), BINDING(registerPrompt), BINDING(setPromptEnabled), BINDING(setPromptVisible),
@@ -278,13 +279,40 @@ TEST(NativeRecordTest, EveryNativeOfThePlugInsListIsDrivenAndHasOneRow) {
     EXPECT_EQ(std::size(sim::kNativeRecord), std::size(listed));
 }
 
-TEST(NativeRecordTest, OnlyTheKeptTextCallsDifferFromTheRecord) {
-    const char* const kept[] = {"setTextColor", "setTextScale", "setTextCentre", "displayText"};
+TEST(NativeRecordTest, EveryBindingIsANativeOfThePlayedBuildAndNoneDiffersFromItsRow) {
     for (const NativeRecord& row : sim::kNativeRecord) {
-        bool isKept = false;
-        for (const char* name : kept) isKept |= std::string(name) == row.binding;
-        EXPECT_EQ(std::string(row.differs).empty(), !isKept) << row.binding;
+        EXPECT_EQ(row.inGame, sim::InGameBuild::Present) << row.binding;
+        EXPECT_STREQ(row.differs, "") << row.binding;
     }
+    // The newest native the plug-in calls names the oldest build it runs on.
+    int needs = 0;
+    for (const NativeRecord& row : sim::kNativeRecord) needs = std::max(needs, sim::firstGameBuildOf(row));
+    EXPECT_EQ(needs, 1355);
+}
+
+// The HUD text family the plug-in drew with before: in the record as the
+// game has it since build 1436, and called by no binding.
+TEST(NativeRecordTest, TheOldTextNativesAreNullsubsOrGoneAndNoBindingCallsThem) {
+    struct Old {
+        uint64_t hash;
+        sim::InGameBuild inGame;
+    };
+    const Old olds[] = {
+        {0x50A41AD966910F03, sim::InGameBuild::Nullsub},
+        {0x4170B650590B3B00, sim::InGameBuild::Gone},
+        {0xBE5261939FBECB8C, sim::InGameBuild::Gone},
+        {0xD79334A4BB99BAD1, sim::InGameBuild::Nullsub},
+    };
+    for (const Old& old : olds) {
+        const NativeRecord* row = sim::findNativeRecord(old.hash);
+        ASSERT_NE(row, nullptr) << hex(old.hash);
+        EXPECT_EQ(row->inGame, old.inGame) << row->name;
+        EXPECT_STREQ(row->binding, "") << row->name;
+#define ABILITYCARDS_NOT_THIS_HASH(binding, bound) EXPECT_NE(uint64_t{bound}, old.hash) << #binding;
+        ABILITYCARDS_NATIVES(ABILITYCARDS_NOT_THIS_HASH)
+#undef ABILITYCARDS_NOT_THIS_HASH
+    }
+    EXPECT_EQ(std::size(sim::kNativeRecordNotBound), std::size(olds));
 }
 
 // A record changed in one place is told, naming the binding: the test above

@@ -69,10 +69,17 @@ protected:
     // ran so far is unloaded with it, a new host loads it again, the game
     // timer starts at 1000 ms again. The answers a test added are gone.
     void startAgain() {
+        if (!host.fatal().empty()) ADD_FAILURE() << host.fatal();
         host.~Host();
         new (&host) sim::Host();
         gameTime = 1000;
         answerQuietWorld();
+    }
+
+    // A native the game lacks ends the game, as the script hook ends it: the
+    // test fails naming the line.
+    void TearDown() override {
+        if (!host.fatal().empty()) ADD_FAILURE() << host.fatal();
     }
 
     ~PluginTest() override {

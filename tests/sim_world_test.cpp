@@ -1,9 +1,10 @@
 // The simulated world answers the plug-in's natives like a plausible game:
 // prompts complete only when they may, controls are pressed for one frame,
 // money never goes below zero, assets load after their request, hits stay
-// on the record until it is cleared, and anything unknown is an error that
+// on the record until it is cleared, and a wrong call is an error that
 // names it. The natives are called here through the plug-in's own bindings,
-// frame by frame, without running the script.
+// frame by frame, without running the script. Last, the game build the world
+// plays: a native it lacks ends the game, as the script hook ends it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -192,15 +193,74 @@ TEST_F(SimWorldTest, TheHorseIsWhereThePlayerIsWhileMounted) {
 
 // [SECTION] Errors
 
-TEST_F(SimWorldTest, AnUnknownNativeIsAnErrorNamingItsHashAndAnswersZero) {
-    EXPECT_EQ(callNative<int32_t>(0x123456789ABCDEF0ull, 7), 0);
-    EXPECT_TRUE(errorMentions("0x123456789ABCDEF0"));
-}
-
 TEST_F(SimWorldTest, AKnownNativeWithTheWrongArgumentCountIsAnErrorNamingIt) {
     world.money = 500;
     EXPECT_EQ(callNative<int32_t>(sim::hashes::getPlayerMoney, 0), 0);
     EXPECT_TRUE(errorMentions("getPlayerMoney"));
+}
+
+// [SECTION] The game build the world plays
+
+// A script in place of the plug-in's: each frame it reads the timer, then,
+// from its third frame on, makes the one call `g_misbehaving` names. What
+// it reached is counted.
+struct Misbehaving {
+    uint64_t hash = 0;
+    int framesBegun = 0;
+    int callsReturned = 0;
+};
+Misbehaving g_misbehaving;
+
+void misbehavingScript() {
+    for (;;) {
+        ++g_misbehaving.framesBegun;
+        getGameTimer();
+        if (g_misbehaving.framesBegun >= 3) {
+            callNative(g_misbehaving.hash, 0.5f, 0.5f);
+            ++g_misbehaving.callsReturned;
+        }
+        scriptWait(0);
+    }
+}
+
+// As the script hook on build 1491.50: a hash the game lacks closes the
+// game with its FATAL line, and the script never runs again; a nullsub is
+// answered with nothing, whatever is set to answer it, and draws nothing.
+TEST(SimGameBuildTest, ANativeTheBuildLacksEndsTheGameAndANullsubDoesNothing) {
+    struct Case {
+        const char* what;
+        uint64_t hash;
+        const char* fatal;  // "" where the game goes on
+    };
+    const Case cases[] = {
+        {"SET_TEXT_SCALE, gone since 1436", 0x4170B650590B3B00ull, "FATAL: Can't find native 0x4170B650590B3B00"},
+        {"SET_TEXT_CENTRE, gone since 1436", 0xBE5261939FBECB8Cull, "FATAL: Can't find native 0xBE5261939FBECB8C"},
+        {"a hash in no row of the record", 0x123456789ABCDEF0ull, "FATAL: Can't find native 0x123456789ABCDEF0"},
+        {"_DISPLAY_TEXT, a nullsub since 1436", 0xD79334A4BB99BAD1ull, ""},
+        {"_SET_TEXT_COLOR, a nullsub since 1436", 0x50A41AD966910F03ull, ""},
+    };
+    for (const Case& c : cases) {
+        sim::Host game;
+        sim::World played;
+        sim::attachWorld(played, game);
+        game.answer(c.hash, sim::Result::ofInt(7));
+        g_misbehaving = Misbehaving{c.hash};
+        game.load();
+        game.hostRegister(game.module(), misbehavingScript);
+        ::testing::internal::CaptureStderr();
+        game.runFrames(6);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        const bool ends = *c.fatal != '\0';
+        EXPECT_EQ(game.fatal(), c.fatal) << c.what;
+        EXPECT_EQ(printed, ends ? std::string(c.fatal) + "\n" : "") << c.what;
+        EXPECT_EQ(g_misbehaving.framesBegun, ends ? 3 : 6) << c.what;
+        EXPECT_EQ(g_misbehaving.callsReturned, ends ? 0 : 4) << c.what;
+        game.runFrames(2);
+        EXPECT_EQ(g_misbehaving.framesBegun, ends ? 3 : 8) << c.what << ": the game is gone";
+        EXPECT_TRUE(played.draws.empty()) << c.what;
+        EXPECT_TRUE(played.errors.empty()) << c.what;
+        game.unload();
+    }
 }
 
 }  // namespace

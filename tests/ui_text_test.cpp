@@ -18,6 +18,8 @@ namespace h = sim::hashes;
 
 const std::string kTitleOpen = "<FONT FACE='$title' COLOR='#%04X'>";
 const std::string kBodyOpen = "<FONT FACE='$body' COLOR='#%04X'>";
+const std::string kCentredOpen = "<TEXTFORMAT RIGHTMARGIN='0'><P ALIGN='Center'>";
+const std::string kCentredClose = "</P></TEXTFORMAT>";
 
 // Toolkit calls made straight from the test: the host records them.
 struct TextTest : ::testing::Test {
@@ -32,48 +34,75 @@ struct TextTest : ::testing::Test {
     }
 };
 
-TEST_F(TextTest, EachTextSetsItsOwnStyleThenDrawsTheWrappedMarkup) {
-    struct Draw {
+// The text family of every game build since 1355: colour, scale, the
+// literal, the colour string around it, the draw. A centred text is a
+// paragraph centred in the markup, drawn at 2x - 1 (it runs to the screen's
+// right edge, so its middle is x); no call centres it.
+TEST_F(TextTest, EachTextSetsItsOwnStyleThenDrawsItsMarkupAtItsPlace) {
+    struct Case {
+        const char* what;
+        bool title;
+        const char* text;
         float x, y;
         int32_t red, green, blue, alpha;
         bool centred;
         float scale;
+        std::string markup;
+        float drawnAtX;
     };
-    const Draw draws[] = {{0.1f, 0.2f, 1, 2, 3, 4, true, 0.55f}, {0.7f, 0.9f, 255, 0, 128, 255, false, 0.12f}};
-    for (const Draw& d : draws)
-        drawTitleText("Buy", d.x, d.y, d.red, d.green, d.blue, d.alpha, d.centred, d.scale, d.scale);
+    const Case cases[] = {
+        {"a centred title", true, "ABILITY LOADOUT", 0.5f, 0.085f, 255, 255, 255, 255, true, 0.55f,
+         kCentredOpen + kTitleOpen + "ABILITY LOADOUT</FONT>" + kCentredClose, 0.0f},
+        {"a body line, not centred", false, "Gain 10% more\nDead Eye", 0.7f, 0.9f, 255, 255, 255, 255, false, 0.4f,
+         kBodyOpen + "Gain 10% more\nDead Eye</FONT>", 0.7f},
+        {"a numeral on a card", true, "II", 0.5735f, 0.58f, 0, 0, 0, 255, true, 0.12f,
+         kCentredOpen + kTitleOpen + "II</FONT>" + kCentredClose, 0.147f},
+    };
+    beginTextFrame();
+    for (const Case& c : cases) {
+        if (c.title) drawTitleText(c.text, c.x, c.y, c.red, c.green, c.blue, c.alpha, c.centred, c.scale, c.scale);
+        else drawBodyText(c.text, c.x, c.y, c.red, c.green, c.blue, c.alpha, c.centred, c.scale, c.scale);
+    }
 
     const std::vector<sim::Call>& calls = host.calls();
-    ASSERT_EQ(calls.size(), 12u);
-    for (int n = 0; n < 2; ++n) {
-        const Draw& d = draws[n];
-        const sim::Call* c = &calls[n * 6];
-        ASSERT_EQ(c[0].hash, h::setTextColor);
-        EXPECT_EQ(c[0].i(0), d.red);
-        EXPECT_EQ(c[0].i(1), d.green);
-        EXPECT_EQ(c[0].i(2), d.blue);
-        EXPECT_EQ(c[0].i(3), d.alpha);
-        ASSERT_EQ(c[1].hash, h::setTextScale);
-        EXPECT_FLOAT_EQ(c[1].f(0), d.scale);
-        EXPECT_FLOAT_EQ(c[1].f(1), d.scale);
-        ASSERT_EQ(c[2].hash, h::setTextCentre);
-        EXPECT_EQ(c[2].raw(0), d.centred ? 1u : 0u);
+    ASSERT_EQ(calls.size(), 5 * std::size(cases));
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& d = cases[n];
+        const sim::Call* c = &calls[n * 5];
+        ASSERT_EQ(c[0].hash, 0x16FA5CE47F184F1Eu) << d.what;
+        EXPECT_EQ(c[0].argc, 4) << d.what;
+        EXPECT_EQ(c[0].i(0), d.red) << d.what;
+        EXPECT_EQ(c[0].i(1), d.green) << d.what;
+        EXPECT_EQ(c[0].i(2), d.blue) << d.what;
+        EXPECT_EQ(c[0].i(3), d.alpha) << d.what;
+        ASSERT_EQ(c[1].hash, 0xA1253A3C870B6843u) << d.what;
+        EXPECT_EQ(c[1].argc, 2) << d.what;
+        EXPECT_FLOAT_EQ(c[1].f(0), d.scale) << d.what;
+        EXPECT_FLOAT_EQ(c[1].f(1), d.scale) << d.what;
 
         // Literal from the buffer, then the colour string around it, then the draw.
-        ASSERT_EQ(c[3].hash, h::createTextValue);
-        EXPECT_EQ(c[3].i(0), 10);
-        EXPECT_EQ(c[3].s(1), "LITERAL_STRING");
-        EXPECT_EQ(c[3].s(2), kTitleOpen + "Buy</FONT>");
-        ASSERT_EQ(c[4].hash, h::createTextValue);
-        EXPECT_EQ(c[4].i(0), 42);
-        EXPECT_EQ(c[4].s(1), "COLOR_STRING");
-        EXPECT_EQ(c[4].raw(2), 0u);
-        EXPECT_EQ(c[4].s(3), kTitleOpen + "Buy</FONT>");
-        ASSERT_EQ(c[5].hash, h::displayText);
-        EXPECT_NE(c[5].raw(0), c[4].raw(3)) << "the draw takes the colour string, not the literal";
-        EXPECT_EQ(c[5].s(0), kTitleOpen + "Buy</FONT>");
-        EXPECT_FLOAT_EQ(c[5].f(1), d.x);
-        EXPECT_FLOAT_EQ(c[5].f(2), d.y);
+        ASSERT_EQ(c[2].hash, h::createTextValue) << d.what;
+        EXPECT_EQ(c[2].argc, 3) << d.what;
+        EXPECT_EQ(c[2].i(0), 10) << d.what;
+        EXPECT_EQ(c[2].s(1), "LITERAL_STRING") << d.what;
+        EXPECT_EQ(c[2].s(2), d.markup) << d.what;
+        ASSERT_EQ(c[3].hash, h::createTextValue) << d.what;
+        EXPECT_EQ(c[3].argc, 4) << d.what;
+        EXPECT_EQ(c[3].i(0), 42) << d.what;
+        EXPECT_EQ(c[3].s(1), "COLOR_STRING") << d.what;
+        EXPECT_EQ(c[3].raw(2), 0u) << d.what;
+        EXPECT_EQ(c[3].s(3), d.markup) << d.what;
+        ASSERT_EQ(c[4].hash, 0x16794E044C9EFB58u) << d.what;
+        EXPECT_EQ(c[4].argc, 3) << d.what;
+        EXPECT_NE(c[4].raw(0), c[3].raw(3)) << "the draw takes the colour string, not the literal";
+        EXPECT_EQ(c[4].s(0), d.markup) << d.what;
+        EXPECT_NEAR(c[4].f(1), d.drawnAtX, 1e-6) << d.what;
+        EXPECT_FLOAT_EQ(c[4].f(2), d.y) << d.what;
+    }
+    // At the frame's end, every buffer the game was handed still holds its markup.
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const char* buffer = reinterpret_cast<const char*>(static_cast<uintptr_t>(calls[n * 5 + 2].raw(2)));
+        EXPECT_EQ(std::string(buffer), cases[n].markup) << cases[n].what;
     }
 }
 
@@ -93,9 +122,9 @@ TEST_F(TextTest, MarkupIsTheOpeningTagTheTextByteForByteAndTheClosingTag) {
     };
     for (const Case& c : cases) {
         host.clearCalls();
-        if (c.title) drawTitleText(c.text, 0.5f, 0.5f, 255, 255, 255, 255, true, 0.4f, 0.4f);
+        if (c.title) drawTitleText(c.text, 0.5f, 0.5f, 255, 255, 255, 255, false, 0.4f, 0.4f);
         else drawBodyText(c.text, 0.5f, 0.5f, 255, 255, 255, 255, false, 0.4f, 0.4f);
-        ASSERT_EQ(host.calls().size(), 6u) << c.text;
+        ASSERT_EQ(host.calls().size(), 5u) << c.text;
         const char* buffer = lastMarkupBuffer();
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(std::string(buffer), c.markup) << c.text;
@@ -127,12 +156,12 @@ TEST_F(TextTest, BuffersOutliveTheFrameAfterNextThenAreReused) {
 
 TEST_F(TextTest, LongTextIsNeverCutAndGrowthKeepsEarlierBuffersOfTheFrame) {
     beginTextFrame();
-    drawTitleText("Before", 0, 0, 0, 0, 0, 255, true, 1, 1);
+    drawTitleText("Before", 0, 0, 0, 0, 0, 255, false, 1, 1);
     const char* before = lastMarkupBuffer();
     const std::string longText(100000, 'x');
-    drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, true, 1, 1);
+    drawTitleText(longText.c_str(), 0, 0, 0, 0, 0, 255, false, 1, 1);
     EXPECT_EQ(std::string(lastMarkupBuffer()), kTitleOpen + longText + "</FONT>");
-    drawTitleText("After", 0, 0, 0, 0, 0, 255, true, 1, 1);
+    drawTitleText("After", 0, 0, 0, 0, 0, 255, false, 1, 1);
     EXPECT_EQ(std::string(before), kTitleOpen + "Before</FONT>");
     EXPECT_EQ(std::string(lastMarkupBuffer()), kTitleOpen + "After</FONT>");
 

@@ -6,6 +6,7 @@
 
 #include "cards/cards.h"
 #include "host.h"
+#include "markup.h"
 #include "natives_known.h"
 #include "ui/tier_marks.h"
 
@@ -142,10 +143,11 @@ TEST_F(TierMarksTest, SlotNumeralIsTheTierInBlackOnTheCard) {
         EXPECT_EQ(colour->i(2), 0);
         EXPECT_EQ(colour->i(3), 255);
         EXPECT_FLOAT_EQ(host.last(h::setTextScale)->f(0), 0.4f);
-        EXPECT_EQ(host.last(h::setTextCentre)->raw(0), 1u);
         const sim::Call* draw = host.last(h::displayText);
-        EXPECT_EQ(draw->s(0), std::string("<FONT FACE='$title' COLOR='#%04X'>") + c.numeral + "</FONT>");
-        EXPECT_NEAR(draw->f(1), c.x, 1e-5) << c.numeral;
+        const sim::TextPlacement placed = sim::placeText(draw->s(0), draw->f(1));
+        EXPECT_TRUE(placed.centred) << c.numeral;
+        EXPECT_EQ(placed.faceMarkup, std::string("<FONT FACE='$title' COLOR='#%04X'>") + c.numeral + "</FONT>");
+        EXPECT_NEAR(placed.x, c.x, 1e-5) << c.numeral;
         EXPECT_FLOAT_EQ(draw->f(2), 0.58f);
     }
     // A slot outside the loadout has no card and no numeral.

@@ -22,6 +22,7 @@ protected:
     WorldTest() : kPlayerPed(attach()), kHorsePed(world.playerHorse) {}
 
     void TearDown() override {
+        PluginTest::TearDown();
         for (const std::string& error : world.errors) ADD_FAILURE() << error;
     }
 

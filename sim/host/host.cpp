@@ -1,10 +1,12 @@
 #include "host.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "fiber.h"
 #include "host/host_api.h"
+#include "native_record.h"
 #include "natives_known.h"
 
 namespace sim {
@@ -118,7 +120,7 @@ void Host::runFrames(int n) {
     load();
     if (!script_) throw std::logic_error("sim::Host: the plug-in registered no script");
     if (!fiber_) fiber_ = fiberCreate(fiberEntry, this, kFiberStack);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && fatal_.empty(); ++i) {
         texts_.clear();
         if (onFrameStart) onFrameStart(frame_);
         fiberResume(fiber_);
@@ -226,11 +228,34 @@ void Host::hostPush(uint64_t value) {
     ++pending_.argc;
 }
 
+// The script hook's answer to a hash the game lacks: the line, then the game
+// closes. The call never returns to the script (its fiber is not resumed
+// again); a call from outside the fiber gets zeros.
+void Host::endGame(uint64_t hash) {
+    char line[64];
+    std::snprintf(line, sizeof line, "FATAL: Can't find native 0x%016llX", static_cast<unsigned long long>(hash));
+    if (fatal_.empty()) {
+        fatal_ = line;
+        std::fprintf(stderr, "%s\n", line);
+        std::fflush(stderr);
+    }
+    if (onFiber())
+        for (;;) fiberYield();
+}
+
 uint64_t* Host::hostCall() {
     ++totalCalls_;
+    const NativeRecord* row = findNativeRecord(pending_.hash);
+    if (!row || row->inGame == InGameBuild::Gone) {
+        endGame(pending_.hash);
+        result_ = Result::none();
+        return result_.slot;
+    }
     captureTexts(pending_);
     auto found = answers_.find(pending_.hash);
-    if (found != answers_.end()) {
+    if (row->inGame == InGameBuild::Nullsub) {
+        result_ = Result::none();
+    } else if (found != answers_.end()) {
         result_ = found->second(pending_);
     } else if (pending_.hash == hashes::hashName) {
         result_ = Result::ofInt(static_cast<int32_t>(joaat(pending_.texts[0].c_str())));

@@ -11,6 +11,13 @@
 // name (sim::joaat), the text-value native answers a handle that later calls
 // resolve back to its text, every other native answers 0 (or what `fallback`
 // returns). One Host exists at a time.
+//
+// The host is as strict as the script hook on the game build the world plays
+// (sim/host/native_record.h): a nullsub is recorded and answered with
+// nothing, whatever answer is set for it; a call of a hash that build lacks
+// (gone from its native table, or in no row of the record) ends the game:
+// the host prints "FATAL: Can't find native 0x<hash>" to the standard error,
+// the script is never resumed again, and fatal() holds the line.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +88,9 @@ public:
     void runFrames(int n);
     int frame() const { return frame_; }
     bool registered() const { return script_ != nullptr; }
+    // The line the game ended with ("FATAL: Can't find native 0x..."); empty
+    // while it runs. Once set, runFrames runs nothing.
+    const std::string& fatal() const { return fatal_; }
     void* module() const;
     // Called at the start of every frame, before the script resumes.
     std::function<void(int frame)> onFrameStart;
@@ -119,6 +129,7 @@ public:
 private:
     static void fiberEntry(void* self);
     void captureTexts(Call& call) const;
+    void endGame(uint64_t hash);
 
     Fiber* fiber_ = nullptr;
     void (*script_)() = nullptr;
@@ -131,6 +142,7 @@ private:
     std::vector<Call> calls_;
     std::unordered_map<uint64_t, Answer> answers_;
     std::vector<std::string> texts_;  // text values created this frame
+    std::string fatal_;               // why the game ended; empty while it runs
 };
 
 }  // namespace sim

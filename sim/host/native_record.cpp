@@ -1,5 +1,6 @@
 #include "native_record.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace sim {
@@ -74,7 +75,14 @@ bool readNativeSignature(const NativeRecord& row, NativeSignature& signature, st
 const NativeRecord* findNativeRecord(uint64_t hash) {
     for (const NativeRecord& row : kNativeRecord)
         if (row.hash == hash) return &row;
+    for (const NativeRecord& row : kNativeRecordNotBound)
+        if (row.hash == hash) return &row;
     return nullptr;
+}
+
+int firstGameBuildOf(const NativeRecord& row) {
+    const char* since = std::strstr(row.notes, "since build ");
+    return since ? std::atoi(since + std::strlen("since build ")) : 0;
 }
 
 const char* nativeSlotName(NativeSlot slot) { return kSlotNames[static_cast<int>(slot)]; }

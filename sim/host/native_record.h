@@ -3,7 +3,12 @@
 // the game's own scripts (data commit 93ddb03, 2026-01-01). The game's side
 // of the bindings: the simulated world knows the natives by these hashes and
 // types, not by the plug-in's list (src/host/natives.h), and a test holds
-// every binding against these rows (tests/native_record_test.cpp).
+// every binding against these rows (tests/native_record_test.cpp). Then the
+// natives the plug-in once called and must not, as the game build the world
+// plays (1491.50) has them: nullsubs, or gone from its native table. The
+// substitute hosts answer a hash as that build does: a nullsub does nothing,
+// and a hash it lacks (gone, or in no row) ends the game as the script hook
+// does ("FATAL: Can't find native 0x...").
 //
 // Columns: the plug-in's binding, the hash, the database's name, its
 // parameter types (comma-separated, in order; a trailing comma: more
@@ -22,11 +27,6 @@
 
 namespace sim {
 
-// Kept for the text natives the database no longer lists or calls nullsubs.
-#define ABILITYCARDS_TEXT_KEPT                                                                                  \
-    "kept: the menu's texts are drawn through this call, as story-mode plug-ins still do; whether a game "   \
-    "build honours it cannot be settled without the game (docs/developing.md, \"Against the game's public record\")"
-
 // [SECTION] The record
 #define ABILITYCARDS_NATIVE_RECORD(X) \
     X(getPlayerPed, 0x096275889B8E0EE0, "PLAYER::PLAYER_PED_ID", "", "Ped", "", "") \
@@ -36,10 +36,9 @@ namespace sim {
     X(getDistanceBetweenPoints, 0x0BE7F4E3CDBAFB28, "MISC::GET_DISTANCE_BETWEEN_COORDS", "float,float,float,float,float,float,BOOL", "float", "", "") \
     X(hashName, 0xFD340785ADF8CFB7, "MISC::GET_HASH_KEY", "const char*", "Hash", "", "") \
     X(createTextValue, 0xFA925AC00EB830B9, "MISC::VAR_STRING", "int,", "const char*", "variadic", "") \
-    X(setTextColor, 0x50A41AD966910F03, "HUD::_SET_TEXT_COLOR", "int,int,int,int", "void", "unused;nullsub since build 1436", ABILITYCARDS_TEXT_KEPT) \
-    X(setTextScale, 0x4170B650590B3B00, "HUD::SET_TEXT_SCALE", "float,float", "void", "removed from the database at its update to game build 1436", ABILITYCARDS_TEXT_KEPT) \
-    X(setTextCentre, 0xBE5261939FBECB8C, "HUD::SET_TEXT_CENTRE", "BOOL", "void", "removed from the database at its update to game build 1436", ABILITYCARDS_TEXT_KEPT) \
-    X(displayText, 0xD79334A4BB99BAD1, "HUD::_DISPLAY_TEXT", "const char*,float,float", "void", "unused;nullsub since build 1436", ABILITYCARDS_TEXT_KEPT) \
+    X(setTextColor, 0x16FA5CE47F184F1E, "UIDEBUG::_BG_SET_TEXT_COLOR", "int,int,int,int", "void", "unused;since build 1355; the database names it in place of _SET_TEXT_COLOR", "") \
+    X(setTextScale, 0xA1253A3C870B6843, "UIDEBUG::_BG_SET_TEXT_SCALE", "float,float", "void", "unused;since build 1355; the text scale of the same family as the two around it", "") \
+    X(displayText, 0x16794E044C9EFB58, "UIDEBUG::_BG_DISPLAY_TEXT", "const char*,float,float", "void", "unused;since build 1355; the database names it in place of _DISPLAY_TEXT", "") \
     X(hasTextureDictLoaded, 0x54D6900929CCF162, "TXD::HAS_STREAMED_TEXTURE_DICT_LOADED", "const char*", "BOOL", "", "") \
     X(requestTextureDict, 0xC1BA29DF5631B0F8, "TXD::REQUEST_STREAMED_TEXTURE_DICT", "const char*,BOOL", "void", "", "") \
     X(drawTexture, 0xC9884ECADE94CB34, "GRAPHICS::DRAW_SPRITE", "const char*,const char*,float,float,float,float,float,int,int,int,int,BOOL", "void", "", "") \
@@ -129,14 +128,25 @@ ABILITYCARDS_NATIVE_RECORD(ABILITYCARDS_GAME_NATIVE_HASH)
 #undef ABILITYCARDS_GAME_NATIVE_HASH
 }  // namespace game_native
 
+// What the game build the world plays (1491.50) has at a row's hash.
+enum class InGameBuild : int32_t {
+    Present,  // the native, doing what its name says
+    Nullsub,  // still in the native table, does nothing and returns nothing
+    Gone,     // not in the native table: the script hook ends the game on a call
+};
+
+// The build the world plays: the latest, which the record describes.
+constexpr const char* kPlayedGameBuild = "1491.50";
+
 struct NativeRecord {
     const char* binding;
     uint64_t hash;
     const char* name;        // the database's name ("PLAYER::PLAYER_PED_ID")
     const char* parameters;  // "Player,float"
     const char* result;      // "void", "BOOL", "Vector3", ...
-    const char* notes;
+    const char* notes;       // "since build N" names the first build that has it
     const char* differs;     // where the plug-in deliberately differs, and why; "" nowhere
+    InGameBuild inGame = InGameBuild::Present;
 };
 
 constexpr NativeRecord kNativeRecord[] = {
@@ -146,16 +156,17 @@ constexpr NativeRecord kNativeRecord[] = {
 #undef ABILITYCARDS_NATIVE_RECORD_ROW
 };
 
-// The natives the database names in place of two of the text natives above
-// (a debug family the game's own scripts do not call); the plug-in calls none
-// of them. Kept for the record.
-constexpr NativeRecord kNativeRecordNotCalled[] = {
-    {"", 0xA1253A3C870B6843, "UIDEBUG::_BG_SET_TEXT_SCALE", "float,float", "void",
-     "unused;since build 1355; the text scale of the same family as the two below", ""},
-    {"", 0x16FA5CE47F184F1E, "UIDEBUG::_BG_SET_TEXT_COLOR", "int,int,int,int", "void",
-     "unused;since build 1355; the database names it in place of _SET_TEXT_COLOR", ""},
-    {"", 0x16794E044C9EFB58, "UIDEBUG::_BG_DISPLAY_TEXT", "const char*,float,float", "void",
-     "unused;since build 1355; the database names it in place of _DISPLAY_TEXT", ""},
+// The HUD text natives the plug-in drew with before the family above, as the
+// game has them since build 1436; no binding calls them.
+constexpr NativeRecord kNativeRecordNotBound[] = {
+    {"", 0x50A41AD966910F03, "HUD::_SET_TEXT_COLOR", "int,int,int,int", "void", "unused;nullsub since build 1436", "",
+     InGameBuild::Nullsub},
+    {"", 0x4170B650590B3B00, "HUD::SET_TEXT_SCALE", "float,float", "void",
+     "removed from the database at its update to game build 1436", "", InGameBuild::Gone},
+    {"", 0xBE5261939FBECB8C, "HUD::SET_TEXT_CENTRE", "BOOL", "void",
+     "removed from the database at its update to game build 1436", "", InGameBuild::Gone},
+    {"", 0xD79334A4BB99BAD1, "HUD::_DISPLAY_TEXT", "const char*,float,float", "void", "unused;nullsub since build 1436",
+     "", InGameBuild::Nullsub},
 };
 
 // [SECTION] Types, as the slots carry them
@@ -184,8 +195,13 @@ struct NativeSignature {
 // for a type that is not one of the database's.
 bool readNativeSignature(const NativeRecord& row, NativeSignature& signature, std::string& problem);
 
-// The row of a hash, or null.
+// The row of a hash, bound or not, or null.
 const NativeRecord* findNativeRecord(uint64_t hash);
+
+// The first game build that has the native of a row, from its notes ("since
+// build 1355"); 0 when the notes name none (the native is older than the
+// record's history).
+int firstGameBuildOf(const NativeRecord& row);
 
 const char* nativeSlotName(NativeSlot slot);
 const char* nativeResultTypeName(NativeResultType type);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "controls.h"
+#include "markup.h"
 #include "world.h"
 
 namespace sim {
@@ -73,8 +74,9 @@ std::string itemLine(const DrawItem& item) {
     if (item.kind == DrawItem::Kind::Sprite)
         return "sprite " + item.dictionary + "/" + item.texture + "  centre " + pair(item.x, item.y) + "  size " +
                pair(item.width, item.height) + "  rotation " + number(item.rotation) + "  " + colour(item);
-    return "text " + quoted(item.markup) + "  at " + pair(item.x, item.y) + "  scale " +
-           pair(item.scaleX, item.scaleY) + "  " + colour(item) + "  " + (item.centred ? "centred" : "left");
+    const TextPlacement placed = placeText(item.markup, item.x);
+    return "text " + quoted(placed.faceMarkup) + "  at " + pair(placed.x, item.y) + "  scale " +
+           pair(item.scaleX, item.scaleY) + "  " + colour(item) + "  " + (placed.centred ? "centred" : "left");
 }
 
 std::string promptLine(const WorldPrompt& prompt) {

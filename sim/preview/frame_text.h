@@ -8,8 +8,10 @@
 //   prompt "Select"  INPUT_FRONTEND_ACCEPT  mode B  enabled  shown
 //
 // Sprites are given as the game receives them, by their centre. Numbers are
-// written with at most five decimals, trailing zeros dropped. A text's
-// markup is quoted as drawn, with a line break written \n. A prompt is
+// written with at most five decimals, trailing zeros dropped. A text is
+// written as the game lays it out (placeText): the markup of its face,
+// quoted, with a line break written \n, and the x of its left end or, when
+// centred, of its middle. A prompt is
 // listed when it is enabled or shown in the frame (the passive list's tab
 // prompts are enabled but not shown), in the order the plug-in created them.
 //

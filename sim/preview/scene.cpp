@@ -504,22 +504,23 @@ bool screenCovered(const World& world) {
 
 // [SECTION] Texts
 
-// A text at its anchor point: the top of its first line at y; x is its left
-// end, or its centre when centred. Line breaks start new lines.
+// A text as the game places it (placeText): the top of its first line at y;
+// x is its left end, or its middle when centred. Line breaks start new lines.
 void addText(Builder& b, const DrawItem& item, double width, double height) {
-    SceneFace face = markupFace(item.markup) == "$title" ? SceneFace::Title : SceneFace::Body;
+    const TextPlacement placed = placeText(item.markup, item.x);
+    SceneFace face = markupFace(placed.faceMarkup) == "$title" ? SceneFace::Title : SceneFace::Body;
     double unit = height / kReferenceHeight;
     double sizeX = item.scaleX * kTextPixelsPerScale * unit, sizeY = item.scaleY * kTextPixelsPerScale * unit;
     SceneColour colour = {item.red / 255.0, item.green / 255.0, item.blue / 255.0, clamp01(item.alpha / 255.0)};
 
-    std::string text = toUtf8(stripMarkup(item.markup));
+    std::string text = toUtf8(stripMarkup(placed.faceMarkup));
     double baseline = item.y * height + fontAscent(face) * sizeY;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
-        double x = item.x * width - (item.centred ? textAdvance(face, line) * sizeX / 2.0 : 0.0);
+        double x = placed.x * width - (placed.centred ? textAdvance(face, line) * sizeX / 2.0 : 0.0);
         b.text(line, face, sizeY, x, baseline, colour, sizeX);
         baseline += fontLineHeight(face) * sizeY * kLineSpacing;
         start = end + 1;

@@ -32,4 +32,19 @@ std::string markupFace(const std::string& markup) {
     return end == std::string::npos ? std::string() : markup.substr(start, end - start);
 }
 
+namespace {
+
+constexpr char kCentredOpen[] = "<TEXTFORMAT RIGHTMARGIN='0'><P ALIGN='Center'>";
+constexpr char kCentredClose[] = "</P></TEXTFORMAT>";
+
+}  // namespace
+
+TextPlacement placeText(const std::string& markup, float drawnAtX) {
+    const size_t open = sizeof kCentredOpen - 1, close = sizeof kCentredClose - 1;
+    const bool centred = markup.size() >= open + close && markup.compare(0, open, kCentredOpen) == 0 &&
+                         markup.compare(markup.size() - close, close, kCentredClose) == 0;
+    if (!centred) return {markup, drawnAtX, false};
+    return {markup.substr(open, markup.size() - open - close), (drawnAtX + 1.0f) / 2.0f, true};
+}
+
 }  // namespace sim

@@ -16,4 +16,16 @@ bool markupSays(const std::string& markup, const char* text);
 // The font face a markup string names ("$title", "$body"), "" when none.
 std::string markupFace(const std::string& markup);
 
+// A text as the game lays it out: the markup of its face, the x of its left
+// end or, when centred, of its middle. A markup inside a centred paragraph,
+//   <TEXTFORMAT RIGHTMARGIN='0'><P ALIGN='Center'> ... </P></TEXTFORMAT>
+// runs from the x it was drawn at to the screen's right edge (1), so its
+// middle is at (x + 1) / 2. Any other markup starts at x.
+struct TextPlacement {
+    std::string faceMarkup;
+    float x = 0;
+    bool centred = false;
+};
+TextPlacement placeText(const std::string& markup, float drawnAtX);
+
 }  // namespace sim

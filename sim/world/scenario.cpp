@@ -263,9 +263,14 @@ void abortRun(Run& run, const ScenarioAction& action, const std::string& message
     run.log << where(run, action) << "ERROR: " << message << "\n";
 }
 
-// Runs one frame; false when the world found an error in it.
+// Runs one frame; false when the world found an error in it, or the game
+// ended (a native it lacks: the script hook's FATAL line).
 bool runFrame(Run& run, const ScenarioAction& action) {
     run.host.runFrames(1);
+    if (!run.host.fatal().empty()) {
+        abortRun(run, action, run.host.fatal());
+        return false;
+    }
     ++run.result.frames;
     if (run.options.onFrame) run.options.onFrame(run.world);
     if (run.summary.is_open() || run.options.echoSummary) {

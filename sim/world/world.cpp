@@ -290,7 +290,8 @@ constexpr NativeModel kNativeModels[] = {
          return Result::ofFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
      }},
 
-    // Text and sprites.
+    // Text and sprites: the text family of the builds since 1355. The HUD
+    // family before it is the host's: two nullsubs and two natives gone.
     {h::setTextColor,
      [](World& w, const Call& c) {
          for (int n = 0; n < 4; ++n) w.textColor[n] = c.i(n);
@@ -302,11 +303,6 @@ constexpr NativeModel kNativeModels[] = {
          w.textScale[1] = c.f(1);
          return kNone;
      }},
-    {h::setTextCentre,
-     [](World& w, const Call& c) {
-         w.textCentred = c.b(0);
-         return kNone;
-     }},
     {h::displayText,
      [](World& w, const Call& c) {
          DrawItem text;
@@ -316,7 +312,6 @@ constexpr NativeModel kNativeModels[] = {
          text.y = c.f(2);
          text.scaleX = w.textScale[0];
          text.scaleY = w.textScale[1];
-         text.centred = w.textCentred;
          text.red = w.textColor[0];
          text.green = w.textColor[1];
          text.blue = w.textColor[2];
@@ -325,7 +320,6 @@ constexpr NativeModel kNativeModels[] = {
          // Like the game, the settings hold for one text only.
          w.textColor[0] = w.textColor[1] = w.textColor[2] = w.textColor[3] = 255;
          w.textScale[0] = w.textScale[1] = 1.0f;
-         w.textCentred = false;
          return kNone;
      }},
     {h::hasTextureDictLoaded,

@@ -166,12 +166,11 @@ struct WorldAsset {
 struct DrawItem {
     enum class Kind { Sprite, Text } kind = Kind::Sprite;
     std::string dictionary, texture;  // sprites
-    std::string markup;               // texts, as the plug-in passed them
-    float x = 0, y = 0;               // sprites: centre; texts: anchor point (fractions)
+    std::string markup;               // texts, as the plug-in passed them (placeText reads them)
+    float x = 0, y = 0;               // sprites: centre; texts: the point they were drawn at (fractions)
     float width = 0, height = 0;      // sprites
     float rotation = 0;               // sprites
     float scaleX = 0, scaleY = 0;     // texts
-    bool centred = false;             // texts
     int32_t red = 255, green = 255, blue = 255, alpha = 255;
 };
 
@@ -243,7 +242,6 @@ struct World {
     std::set<uint32_t> disabledControls;
     int32_t textColor[4] = {255, 255, 255, 255};  // text settings of the next text drawn
     float textScale[2] = {1.0f, 1.0f};
-    bool textCentred = false;
 
     // Entities, by handle.
     std::map<int32_t, WorldPed> peds;

@@ -26,10 +26,9 @@ using Hash = uint32_t;
     X(getDistanceBetweenPoints, 0x0BE7F4E3CDBAFB28) \
     X(hashName, 0xFD340785ADF8CFB7) \
     X(createTextValue, 0xFA925AC00EB830B9) \
-    X(setTextColor, 0x50A41AD966910F03) \
-    X(setTextScale, 0x4170B650590B3B00) \
-    X(setTextCentre, 0xBE5261939FBECB8C) \
-    X(displayText, 0xD79334A4BB99BAD1) \
+    X(setTextColor, 0x16FA5CE47F184F1E) \
+    X(setTextScale, 0xA1253A3C870B6843) \
+    X(displayText, 0x16794E044C9EFB58) \
     X(hasTextureDictLoaded, 0x54D6900929CCF162) \
     X(requestTextureDict, 0xC1BA29DF5631B0F8) \
     X(drawTexture, 0xC9884ECADE94CB34) \
@@ -136,11 +135,13 @@ inline TextValue createTextValue(const char* text) {
 inline TextValue createTextValue(TextValue literal) {
     return callNative<TextValue>(native_hash::createTextValue, 42, "COLOR_STRING", 0, literal);
 }
+// The text family every game build since 1355 draws with (the HUD family
+// before it draws nothing since 1436, and its scale and centring calls are
+// gone from the game). No call centres a text: the markup does.
 inline void setTextColor(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
     callNative(native_hash::setTextColor, red, green, blue, alpha);
 }
 inline void setTextScale(float scaleX, float scaleY) { callNative(native_hash::setTextScale, scaleX, scaleY); }
-inline void setTextCentre(bool centred) { callNative(native_hash::setTextCentre, centred); }
 inline void displayText(TextValue text, float x, float y) { callNative(native_hash::displayText, text, x, y); }
 inline bool hasTextureDictLoaded(const char* dictionary) {
     return callNative<bool>(native_hash::hasTextureDictLoaded, dictionary);

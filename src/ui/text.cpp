@@ -1,12 +1,18 @@
 // Text drawing: drawTitleText and drawBodyText, and the frame-scoped buffers
 // that hold each composed markup while the game may still read it.
 //
-// A call sets colour, scale and centring, composes the markup
+// A call sets colour and scale, composes the markup
 //   <opening tag of the face> + text + "</FONT>"
 // into a buffer of the text pool, wraps the buffer in a literal and then a
 // colour-string text value, and draws that. The opening tag is copied as it
 // is written: its "%04X" is never formatted (the colour comes from the colour
 // call).
+//
+// No game call centres a text of this family. A centred text is a paragraph
+// centred in the markup,
+//   <TEXTFORMAT RIGHTMARGIN='0'><P ALIGN='Center'> + markup + </P></TEXTFORMAT>
+// drawn at x' = 2x - 1: the paragraph runs from x' to the screen's right
+// edge, so its middle is x.
 //
 // The text pool holds one arena per frame for the current frame, the one
 // before and the one before that. beginTextFrame() moves to the next arena
@@ -89,37 +95,46 @@ namespace {
 constexpr char kTitleTag[] = "<FONT FACE='$title' COLOR='#%04X'>";
 constexpr char kBodyTag[] = "<FONT FACE='$body' COLOR='#%04X'>";
 constexpr char kCloseTag[] = "</FONT>";
+constexpr char kCentredOpen[] = "<TEXTFORMAT RIGHTMARGIN='0'><P ALIGN='Center'>";
+constexpr char kCentredClose[] = "</P></TEXTFORMAT>";
 
-// The markup of `text` in the face of `openTag`, in a buffer of this frame.
-const char* composeMarkup(const char* openTag, size_t openLength, const char* text) {
-    const size_t textLength = std::strlen(text);
-    const size_t closeLength = sizeof kCloseTag - 1;
-    char* buffer = takeTextBuffer(openLength + textLength + closeLength + 1);
-    std::memcpy(buffer, openTag, openLength);
-    std::memcpy(buffer + openLength, text, textLength);
-    std::memcpy(buffer + openLength + textLength, kCloseTag, closeLength + 1);
+// The markup of `text` in the face of `openTag`, in a buffer of this frame:
+// inside a centred paragraph when `centred`.
+const char* composeMarkup(const char* openTag, const char* text, bool centred) {
+    // In order; the paragraph's pieces are empty for a text that is not centred.
+    const char* const pieces[] = {centred ? kCentredOpen : "", openTag, text, kCloseTag, centred ? kCentredClose : ""};
+    constexpr int kPieces = sizeof pieces / sizeof pieces[0];
+    size_t lengths[kPieces];
+    size_t total = 1;
+    for (int n = 0; n < kPieces; ++n) total += lengths[n] = std::strlen(pieces[n]);
+    char* buffer = takeTextBuffer(total);
+    char* at = buffer;
+    for (int n = 0; n < kPieces; ++n) {
+        std::memcpy(at, pieces[n], lengths[n]);
+        at += lengths[n];
+    }
+    *at = '\0';
     return buffer;
 }
 
-void drawMarkupText(const char* openTag, size_t openLength, const char* text, float x, float y, int32_t red,
-                    int32_t green, int32_t blue, int32_t alpha, bool centred, float scaleX, float scaleY) {
+void drawMarkupText(const char* openTag, const char* text, float x, float y, int32_t red, int32_t green, int32_t blue,
+                    int32_t alpha, bool centred, float scaleX, float scaleY) {
     setTextColor(red, green, blue, alpha);
     setTextScale(scaleX, scaleY);
-    setTextCentre(centred);
-    const char* markup = composeMarkup(openTag, openLength, text);
+    const char* markup = composeMarkup(openTag, text, centred);
     const TextValue literal = createTextValue(markup);
     const TextValue coloured = createTextValue(literal);
-    displayText(coloured, x, y);
+    displayText(coloured, centred ? 2.0f * x - 1.0f : x, y);
 }
 
 }  // namespace
 
 void drawTitleText(const char* text, float x, float y, int32_t red, int32_t green, int32_t blue, int32_t alpha,
                    bool centred, float scaleX, float scaleY) {
-    drawMarkupText(kTitleTag, sizeof kTitleTag - 1, text, x, y, red, green, blue, alpha, centred, scaleX, scaleY);
+    drawMarkupText(kTitleTag, text, x, y, red, green, blue, alpha, centred, scaleX, scaleY);
 }
 
 void drawBodyText(const char* text, float x, float y, int32_t red, int32_t green, int32_t blue, int32_t alpha,
                   bool centred, float scaleX, float scaleY) {
-    drawMarkupText(kBodyTag, sizeof kBodyTag - 1, text, x, y, red, green, blue, alpha, centred, scaleX, scaleY);
+    drawMarkupText(kBodyTag, text, x, y, red, green, blue, alpha, centred, scaleX, scaleY);
 }
