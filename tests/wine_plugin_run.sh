@@ -15,6 +15,11 @@
 #   1. The runner plays tests/wine/roundtrip.scenario with the real plug-in: load
 #      (DllMain registers), frames on the script fiber, unload (DllMain
 #      unregisters). It fails on any unmet expectation or broken host rule.
+#   1b. The demo road and the every-tier road (scenarios/): every page of
+#      the menu and the weapon-wheel overlay, drawn by the real DLL against
+#      a host as strict as the script hook on build 1491.50 (a native the
+#      game lacks ends the run with "FATAL: Can't find native"): each
+#      screenshot's frame is its golden frame (tests/golden/), line for line.
 #   2. "Cards.dat" written inside the Windows process is exactly
 #      tests/wine/roundtrip_Cards.dat (44 values, each followed by one space).
 #   3. The Linux build plays the same scenario and writes the same
@@ -39,7 +44,8 @@
 #      longer than 260 characters: the same round trip writes the
 #      same "Cards.dat" there, and a second start loads it
 #      (tests/wine/roundtrip_again.scenario).
-#   7. The host catches a plug-in that breaks its rules (MisbehavingPlugin).
+#   7. The host catches a plug-in that breaks its rules (MisbehavingPlugin),
+#      and ends the game on a native the game lacks, with the FATAL line.
 #   8. Windows reads VERSION and the file's name from the plug-in's version
 #      resource (AbilityCardsVersionCheck).
 set -euo pipefail
@@ -94,6 +100,22 @@ echo "== AbilityCards.asi under Wine"
 make_game "$work/game" AbilityCards.asi
 cp "$scenario" "$work/game/roundtrip.scenario"
 if ! run "$work/game" AbilityCards.asi roundtrip.scenario; then fail "the run of AbilityCards.asi"; fi
+
+# [1b] The roads through every page, frame for frame against the goldens.
+for road in demo every-tier; do
+  make_game "$work/road-$road" AbilityCards.asi
+  cp "$here/scenarios/$road.scenario" "$work/road-$road/"
+  if ! out=$(ABILITYCARDS_FRAME_TEXT="$work/road-$road/frames" run "$work/road-$road" AbilityCards.asi "$road.scenario"); then
+    fail "the $road road under Wine: $(grep -E 'FATAL|ERROR|FAILED' <<<"$out" | head -n 5)"
+  fi
+  for golden in "$here/tests/golden/$road"/*.txt; do
+    frame="$work/road-$road/frames/$(basename "$golden")"
+    if ! diff -u "$golden" "$frame" >"$work/road-$road.diff" 2>&1; then
+      fail "the $road road's frame $(basename "$golden" .txt) under Wine differs from its golden frame:"
+      head -n 20 "$work/road-$road.diff"
+    fi
+  done
+done
 
 # [2] Its save file, written inside the Windows process.
 windows_save="$work/game/Cards.dat"
@@ -197,6 +219,7 @@ fi
 expect_breach native-in-dllmain "nativeInit(0x4F67E8ECA7D3F667) called from DllMain"
 expect_breach native-off-fiber "nativeInit(0x4F67E8ECA7D3F667) called from another thread"
 expect_breach keep-registered "unloading the plug-in unregistered 0 times, expected 1"
+expect_breach gone-native "FATAL: Can't find native 0x4170B650590B3B00"
 
 # [8] The version resource, read with version.dll as Windows' file
 # properties read it.

@@ -10,7 +10,13 @@
 //   - every native call and every wait comes from the script fiber.
 // A breach is recorded, never thrown (the caller is plug-in code, possibly on
 // the script fiber), and printed by runHostScenario, which the runner calls
-// (runner_api.h).
+// (runner_api.h). Like the script hook on the game's build 1491.50, a call of
+// a native that build lacks ends the game (sim::Host prints the hook's
+// "FATAL: Can't find native 0x..." line; the run stops with it and fails).
+//
+// With ABILITYCARDS_FRAME_TEXT set to a folder, each screenshot line of the
+// scenario writes its frame there as text (<name>.txt, the golden files'
+// form), so that a test can hold the real DLL's frames against the goldens.
 //
 // Index:
 //   [SECTION] Watch        what was seen, the failures
@@ -22,11 +28,14 @@
 #include <cstdint>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "fiber.h"
+#include "frame_text.h"
 #include "host.h"
 #include "host/host_api.h"
 #include "runner_api.h"
@@ -203,6 +212,16 @@ extern "C" int runHostScenario(const char* scenarioPath, const PluginLoader* loa
     // The game's folder is the runner's current directory, as in the game.
     options.gameDir = ".";
     options.summary = false;
+    if (const char* frameTextDir = std::getenv("ABILITYCARDS_FRAME_TEXT")) {
+        options.outDir = frameTextDir;
+        options.screenshot = [](const sim::World& world, const std::string& picturePath, std::string& error) {
+            const std::string path = picturePath.substr(0, picturePath.rfind('.')) + ".txt";
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << sim::frameText(world);
+            if (!out) error = "cannot write " + path;
+            return static_cast<bool>(out);
+        };
+    }
     options.onStart = [](sim::Host& host) {
         // The runner hears of each frame after the world has begun it.
         host.onFrameStart = [worldFrameStart = host.onFrameStart](int frame) {

@@ -5,6 +5,8 @@
 //   native-in-dllmain   calls the game timer native from DllMain's attach
 //   native-off-fiber    calls it from a second thread started by the script
 //   keep-registered     does not unregister on detach
+//   gone-native         calls SET_TEXT_SCALE (0x4170B650590B3B00), which the
+//                       game has lacked since build 1436, in its third frame
 // Otherwise it behaves: registers, waits for a model each frame, unregisters.
 #include <windows.h>
 
@@ -33,8 +35,9 @@ void script() {
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
     }
-    for (;;) {
+    for (int frame = 0;; ++frame) {
         hasModelLoaded(0);
+        if (frame == 2 && misbehaves("gone-native")) callNative(0x4170B650590B3B00ull, 0.5f, 0.5f);
         scriptWait(0);
     }
 }
