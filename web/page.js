@@ -5,7 +5,7 @@
 // window.abilityCards to tests and tools:
 //
 //   await abilityCards.ready;          // the first frame has run, or the page shows that another tab plays
-//   abilityCards.state();              // {active, storage, frame, time, page, money, draws, tiers, loadout, world, errors}
+//   abilityCards.state();              // {active, storage, frame, time, page, money, draws, tiers, loadout, world, errors, fatal}
 //   abilityCards.event('hit');         // as the "Take a hit" button
 //   abilityCards.files();              // the names in the game's folder
 //   abilityCards.exportCards();        // the collection as "Cards.dat" holds it (what "Download Cards.dat" saves)
@@ -967,6 +967,15 @@ function watchCanvasSize() {
   }).observe(canvas);
 }
 
+// The game closed (the script hook's FATAL on a native the game lacks): the
+// frames stop and the page shows the line, as the game would end.
+function showGameEnded(line) {
+  acPage.started = false;
+  document.getElementById('game-ended-line').textContent = line;
+  document.getElementById('game-ended').hidden = false;
+  document.body.classList.add('game-ended');
+}
+
 // One session's frames: they stop with it, and never run beside a later one.
 function frameOfSession(session) {
   return function frame(now) {
@@ -982,6 +991,7 @@ function runFrame(now, next) {
   pollGamepad();
   _ac_frame(elapsed);
   if (first) acPage.active = true;
+  if (HEAPU8[_ac_fatal()]) return showGameEnded(UTF8ToString(_ac_fatal()));
   var resized = fitCanvas();
   paintFrame(acPage.canvas, acPage.context, resized || first);
 

@@ -500,6 +500,10 @@ EMSCRIPTEN_KEEPALIVE void ac_frame(double elapsedMs) {
     if (g_page) runFrame(*g_page, std::clamp(elapsedMs, 0.0, kMaxFrameStepMs));
 }
 
+// The script hook's line when the game closed on a native the game lacks
+// ("FATAL: Can't find native 0x..."); "" while it runs. The page then stops.
+EMSCRIPTEN_KEEPALIVE const char* ac_fatal() { return g_page ? g_page->host.fatal().c_str() : ""; }
+
 // True once after the frames that changed "Cards.dat" (and so the money
 // file): the page then stores the game's folder in IndexedDB.
 EMSCRIPTEN_KEEPALIVE int ac_files_changed() {
@@ -628,8 +632,10 @@ EMSCRIPTEN_KEEPALIVE int ac_event(const char* name) {
 }
 
 // {frame, time (the game's timer, ms), page, money, draws, tiers, loadout,
-// world, logged, padGlyphs, equipped, errors}: what the last
-// frame left; draws counts the sprites and texts the plug-in drew in it.
+// world, logged, padGlyphs, equipped, errors, fatal}: what the last
+// frame left; draws counts the sprites and texts the plug-in drew in it;
+// fatal is the script hook's line when the game closed on a native it
+// lacks ("" while it runs).
 EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
     g_text = "{";
     if (g_page) {
@@ -652,6 +658,7 @@ EMSCRIPTEN_KEEPALIVE const char* ac_state_json() {
         appendEquipped(g_text);
         appendField(g_text, "errors");
         appendArray(g_text, w.errors, [](std::string& o, const std::string& error) { sim::appendJsonString(o, error); });
+        appendStringField(g_text, "fatal", g_page->host.fatal());
     }
     g_text += '}';
     return g_text.c_str();
