@@ -165,6 +165,87 @@ void expectPlayerNamed(const sim::Host& host, const sim::World& world, int frame
     }
 }
 
+// [SECTION] Arguments: every slot of every call of the pass
+
+// What one argument slot of an effect call must hold: a whole number, the
+// player's ped, the player's group, an address (an out-variable), the hash
+// of a weapon the player holds, or "*": a value a line of effectCalls names.
+// Together with those lines, every argument of every call the pass makes is
+// held to one value.
+struct CallShape {
+    uint64_t hash;
+    std::vector<std::string> slots;
+};
+
+const CallShape kCallShapes[] = {
+    {h::isDeadEyeActive, {"0"}},
+    {h::setAbilitySwitch, {"*", "*"}},
+    {h::setDeadEyeModeName, {"0", "*"}},
+    {h::setDeadEyeModeValue, {"0", "*"}},
+    {h::damagePed, {"*", "*", "0", "0", "0"}},
+    {h::capPedMoveRate, {"ped", "*"}},
+    {h::native9682AF60, {"*"}},
+    {h::clearPedDamageRecord, {"ped"}},
+    {h::setDamageTakenMultiplier, {"*"}},
+    {h::setDamageDealtMultiplier, {"0", "*"}},
+    {h::getPedWeaponInSlot, {"ped", "address", "1", "0", "1"}},  // the first weapon slot
+    {h::getPedWeaponInSlot, {"ped", "address", "1", "1", "1"}},  // the second
+    {h::getPedWeaponInSlot, {"ped", "address", "0", "0", "0"}},  // the weapon in hand
+    {h::native705BE297, {"weapon"}},
+    {h::isPedMounted, {"ped"}},
+    {h::getPlayerHealth, {"0"}},
+    {h::isPedShooting, {"ped"}},
+    {h::native04D7F336, {"0"}},
+    {h::native43F50A7C, {"0", "*"}},
+    {h::nativeFECA17CF, {"0", "*"}},
+    {h::getPlayerStamina, {"0"}},
+    {h::getPedDamageRecord, {"ped", "address"}},
+    {h::addDeadEye, {"0", "*", "0", "0", "1"}},
+    {h::native4859F1FC, {"ped", "0"}},
+    {h::changePedStamina, {"*", "*"}},
+    {h::native535ED460, {"0", "*"}},
+    {h::getPlayerGroup, {"0"}},
+    {h::getGroupSize, {"group", "address", "address"}},
+    {h::isPedInCover, {"ped", "1", "1"}},
+    {h::native57E457CD, {"ped"}},
+    {h::nativeC5286FFC, {"ped"}},
+    {h::nativeB783F759, {"0", "*"}},
+    {h::nativeE0D6C2A1, {"0", "*"}},
+    {h::native959383DC, {"weapon"}},
+    {h::nativeFB4891BD, {"ped", "*"}},
+};
+
+bool slotFits(const std::string& want, uint64_t slot, const sim::World& world) {
+    if (want == "*") return true;
+    if (want == "ped") return slot == static_cast<uint32_t>(world.playerPed);
+    if (want == "group") return slot == static_cast<uint32_t>(world.playerGroup);
+    if (want == "address") return (slot >> 32) != 0;  // every address of this 64-bit build lies above 4 GiB
+    if (want == "weapon") {
+        for (const sim::WorldWeapon* held : {&world.weaponInHand, &world.weaponSlots[0], &world.weaponSlots[1]})
+            if (slot == held->hash) return true;
+        return false;
+    }
+    return slot == std::stoull(want);
+}
+
+// Each call of the frame to a native of kCallShapes fits one of its shapes.
+void expectEverySlotPinned(const sim::Host& host, const sim::World& world, int frame) {
+    for (const sim::Call* c : host.callsInFrame(frame)) {
+        bool shaped = false, fits = false;
+        for (const CallShape& shape : kCallShapes) {
+            if (shape.hash != c->hash) continue;
+            shaped = true;
+            bool all = c->argc == static_cast<int>(shape.slots.size());
+            for (int n = 0; all && n < c->argc; ++n) all = slotFits(shape.slots[n], c->raw(n), world);
+            fits |= all;
+        }
+        if (!shaped) continue;
+        std::string args;
+        for (int n = 0; n < c->argc; ++n) args += (n ? ", " : "") + std::to_string(c->raw(n));
+        EXPECT_TRUE(fits) << sim::nativeName(c->hash) << "(" << args << ") fits none of its shapes";
+    }
+}
+
 class CardBlockTest : public EffectsTest, public ::testing::WithParamInterface<CardCase> {
 protected:
     // Every condition of every block holds.
@@ -206,6 +287,7 @@ TEST_P(CardBlockTest, EquippedAloneTheCardMakesItsOwnCallsAndNoOther) {
     EXPECT_FLOAT_EQ(dealtIn(frame), c.dealt);
     EXPECT_FLOAT_EQ(takenIn(frame), c.taken);
     expectPlayerNamed(host, world, frame);
+    expectEverySlotPinned(host, world, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCard, CardBlockTest, ::testing::ValuesIn(kCardCases),

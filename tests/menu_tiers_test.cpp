@@ -57,6 +57,28 @@ TEST_F(MenuTiersTest, EntryShowsTierIAndTheGlintOverTheNextTier) {
     EXPECT_FALSE(drewCardAt(frame, 0.399f));
 }
 
+// The selection frame moves over the three tier columns only, wrapping:
+// Right on Tier III comes back to Tier I, Left on Tier I goes to Tier III,
+// each on its tier's name line; no press puts it on a column past them.
+TEST_F(MenuTiersTest, TheFrameWrapsOverTheThreeTiersOnly) {
+    auto frameAt = [&](int frame) { return spritesIn(frame, "crafting_highlight_l").at(0)->f(2); };
+    int frame = openTiersOfCardOne(1);
+    const float tierOne = frameAt(frame);
+    const float tierTwo = frameAt(moveRight(1));
+    frame = moveRight(1);
+    const float tierThree = frameAt(frame);
+    EXPECT_LT(tierOne, tierTwo);
+    EXPECT_LT(tierTwo, tierThree);
+    EXPECT_TRUE(drewText(frame, std::string(kCardName) + " III"));
+
+    frame = moveRight(1);
+    EXPECT_FLOAT_EQ(frameAt(frame), tierOne) << "Right on Tier III";
+    EXPECT_TRUE(drewText(frame, std::string(kCardName) + " I"));
+    frame = pressed("INPUT_FRONTEND_LEFT");
+    EXPECT_FLOAT_EQ(frameAt(frame), tierThree) << "Left on Tier I";
+    EXPECT_TRUE(drewText(frame, std::string(kCardName) + " III"));
+}
+
 struct OfferCase {
     int tier;
     int column;
