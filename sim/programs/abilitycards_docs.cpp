@@ -31,6 +31,7 @@
 
 #include "cards/cards.h"
 #include "menu/menu.h"
+#include "native_record.h"
 #include "page_controls.h"
 #include "scenario.h"
 #include "ui/tier_marks.h"
@@ -157,6 +158,24 @@ std::string cardsTable() {
     return out;
 }
 
+// The game builds the plug-in runs on, from the record: the newest native it
+// calls names the oldest build; older builds lack that native, and the
+// script hook closes the game on its first call.
+std::string gameBuildsTable() {
+    const sim::NativeRecord* newest = nullptr;
+    for (const sim::NativeRecord& row : sim::kNativeRecord)
+        if (!newest || sim::firstGameBuildOf(row) > sim::firstGameBuildOf(*newest)) newest = &row;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "0x%016llX", static_cast<unsigned long long>(newest->hash));
+    const std::string oldest = std::to_string(sim::firstGameBuildOf(*newest));
+    return "| Game build | Ability Cards |\n|---|---|\n| " + std::string(sim::kPlayedGameBuild) +
+           " (the latest) back to " + oldest +
+           " | works: every game function it calls is in the game (checked against the game's public record of " +
+           sim::kPlayedGameBuild + ") |\n| older than " + oldest +
+           " | does not work: the first time it draws its menu or the weapon-wheel overlay, the script hook "
+           "closes the game with `FATAL: Can't find native " + hash + "` |\n";
+}
+
 struct MadeTable {
     const char* name;
     std::string (*make)();
@@ -168,6 +187,7 @@ constexpr MadeTable kTables[] = {
     {"events", eventsTable},
     {"prices", pricesTable},
     {"cards", cardsTable},
+    {"game-builds", gameBuildsTable},
 };
 
 // [SECTION] Finding and replacing the marked tables
