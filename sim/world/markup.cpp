@@ -34,6 +34,8 @@ std::string markupFace(const std::string& markup) {
 
 namespace {
 
+// The game's paragraph markup, written out on its own (as the record's
+// hashes are): a plug-in that wrote it otherwise would not be centred.
 constexpr char kCentredOpen[] = "<TEXTFORMAT RIGHTMARGIN='0'><P ALIGN='Center'>";
 constexpr char kCentredClose[] = "</P></TEXTFORMAT>";
 
