@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -528,15 +527,15 @@ bool expectText(Run& run, const ScenarioAction& a) {
 }
 
 // The save line is the text that names the save file: every line about
-// "Cards.dat" (why it is not being saved, a copy kept aside) begins with a
-// name of it, and no other text does.
+// "Cards.dat" (why it is not being saved, a copy kept aside) names it, and
+// no other text does.
 bool expectSaveLine(Run& run, const ScenarioAction& a) {
     std::string drawn;  // every such text of the frame, quoted
     bool found = false;
     for (const DrawItem& item : run.world.draws) {
         if (item.kind != DrawItem::Kind::Text) continue;
         const std::string text = stripMarkup(item.markup);
-        if (text.compare(0, std::strlen(kCardsDatName), kCardsDatName) != 0) continue;
+        if (text.find(kCardsDatName) == std::string::npos) continue;
         drawn += (drawn.empty() ? "\"" : ", \"") + text + "\"";
         found = found || (a.flag && text == a.texts[0]);
     }
@@ -741,7 +740,7 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.flag = args.size() == 1 && args[0] != "none";  // a line is expected
          a.texts = args;
          return args.size() == 1;
-     }, expectSaveLine, "the line about \"Cards.dat\" drawn in the frame (it begins with the file's name), or none"},
+     }, expectSaveLine, "the line about \"Cards.dat\" drawn in the frame (the text that names the file), or none"},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
      parseOneText, expectSound, "a sound played in the frame"},
     {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent|deadeye-drain <number>",
