@@ -17,19 +17,7 @@ windows_dir=$(cd "${1:?$usage}" && pwd)
 shift
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-wine=$(command -v wine64 || command -v wine || true)
-[ -n "$wine" ] || { echo "wine is not installed (scripts/setup.sh installs it)"; exit 1; }
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-
-work=$(mktemp -d /tmp/abilitycards-wine-errors-XXXXXX)
-# No Mono or Gecko in the new prefix: console programs need neither.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/tests/wine_prefix.sh" wine-save-errors
 
 mkdir -p "$work/game"
 for file in AbilityCards.asi ScriptHookRDR2.dll AbilityCardsSaveErrors.exe; do

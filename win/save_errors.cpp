@@ -57,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "load_host.h"
 #include "runner_api.h"
 
 // [SECTION] The table
@@ -345,8 +346,6 @@ decltype(&DeleteFileW) g_realDeleteFileW = nullptr;
 decltype(&GetFileAttributesW) g_realGetFileAttributesW = nullptr;
 decltype(&GetFileAttributesExW) g_realGetFileAttributesExW = nullptr;
 decltype(&SetFileAttributesW) g_realSetFileAttributesW = nullptr;
-decltype(&GetFileInformationByHandle) g_realGetFileInformationByHandle = nullptr;
-decltype(&GetFileInformationByHandleEx) g_realGetFileInformationByHandleEx = nullptr;
 decltype(&GetFinalPathNameByHandleW) g_realGetFinalPathNameByHandleW = nullptr;
 
 // The file name of a path: what follows its last separator, in ASCII
@@ -574,23 +573,6 @@ BOOL WINAPI hookSetFileAttributesW(LPCWSTR path, DWORD attributes) {
     return g_realSetFileAttributesW(path, attributes);
 }
 
-BOOL WINAPI hookGetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
-    if (DWORD error = handleCallError("GetFileInformationByHandle", file)) {
-        SetLastError(error);
-        return FALSE;
-    }
-    return g_realGetFileInformationByHandle(file, info);
-}
-
-BOOL WINAPI hookGetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
-                                             DWORD size) {
-    if (DWORD error = handleCallError("GetFileInformationByHandleEx", file)) {
-        SetLastError(error);
-        return FALSE;
-    }
-    return g_realGetFileInformationByHandleEx(file, infoClass, info, size);
-}
-
 DWORD WINAPI hookGetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD size, DWORD flags) {
     if (DWORD error = handleCallError("GetFinalPathNameByHandleW", file)) {
         SetLastError(error);
@@ -622,8 +604,6 @@ const HookedFunction kHookedFunctions[] = {
     HOOKED(GetFileAttributesW),
     HOOKED(GetFileAttributesExW),
     HOOKED(SetFileAttributesW),
-    HOOKED(GetFileInformationByHandle),
-    HOOKED(GetFileInformationByHandleEx),
     HOOKED(GetFinalPathNameByHandleW),
 };
 #undef HOOKED
@@ -873,17 +853,8 @@ int main(int argc, char** argv) {
     WCHAR top[MAX_PATH];
     if (!GetCurrentDirectoryW(MAX_PATH, top)) return 2;
 
-    HMODULE host = LoadLibraryA("ScriptHookRDR2.dll");
-    if (!host) {
-        std::printf("cannot load ScriptHookRDR2.dll: error %lu\n", GetLastError());
-        return 2;
-    }
-    auto runScenario =
-        reinterpret_cast<RunScenarioFn>(reinterpret_cast<void*>(GetProcAddress(host, RUN_SCENARIO_EXPORT)));
-    if (!runScenario) {
-        std::printf("ScriptHookRDR2.dll has no %s\n", RUN_SCENARIO_EXPORT);
-        return 2;
-    }
+    const RunScenarioFn runScenario = loadHost();
+    if (!runScenario) return 2;
 
     int played = 0;
     std::vector<std::string> failed;
