@@ -107,6 +107,7 @@ struct Rule {
     int expected = 0;      // Count
     int line = 0;          // in the table
     int seen = 0;          // matching calls so far in the row's run
+    int acted = 0;         // of those, the ones it failed or delayed
 };
 
 // A file or folder a row puts in its game folder before the run.
@@ -183,10 +184,12 @@ bool readFrames(const std::string& word, int& first, int& end) {
            readNumber(word.substr(dash + 1), end) && end > first;
 }
 
-// A file's content: a named text of the table, or the quoted text itself.
-std::string contentOf(const Table& table, const std::string& word) {
+// A file's content: a text the table names; false for another word.
+bool readContent(const Table& table, const std::string& word, std::string& content) {
     const auto named = table.texts.find(word);
-    return named == table.texts.end() ? word : named->second;
+    if (named == table.texts.end()) return false;
+    content = named->second;
+    return true;
 }
 
 // The words after a rule's subject: [call N] [calls K] [frames A-B].
@@ -210,13 +213,15 @@ std::string readRowLine(const Table& table, const std::vector<std::string>& word
     Rule rule;
     rule.line = line;
     if (word == "file" && count >= 3) {
-        RowFile file{words[1], contentOf(table, words[2])};
+        RowFile file;
+        file.name = words[1];
+        if (!readContent(table, words[2], file.text)) return "file <name> <a text the table names> [read-only] ...";
         for (size_t at = 3; at < count; ++at) {
             const DWORD attribute = words[at] == "read-only" ? FILE_ATTRIBUTE_READONLY
                                     : words[at] == "hidden"  ? FILE_ATTRIBUTE_HIDDEN
                                     : words[at] == "system"  ? FILE_ATTRIBUTE_SYSTEM
                                                              : 0;
-            if (!attribute) return "file <name> <text> [read-only] [hidden] [system]";
+            if (!attribute) return "file <name> <a text the table names> [read-only] [hidden] [system]";
             file.attributes |= attribute;
         }
         row.files.push_back(file);
@@ -276,7 +281,8 @@ std::string readRowLine(const Table& table, const std::vector<std::string>& word
                    : words[2] == "absent" ? RowAfter::Is::Absent
                    : words[2] == "any"    ? RowAfter::Is::Any
                                           : RowAfter::Is::Text;
-        if (after.is == RowAfter::Is::Text) after.text = contentOf(table, words[2]);
+        if (after.is == RowAfter::Is::Text && !readContent(table, words[2], after.text))
+            return "after <name> <a text the table names>|folder|absent|any";
         row.after.push_back(after);
         return "";
     }
@@ -389,8 +395,10 @@ DWORD injectedError(const FileCall& call) {
     for (Rule& rule : g_row->rules) {
         if (!matches(rule, call)) continue;
         ++rule.seen;
-        const bool acts = rule.seen >= rule.firstCall && (rule.callCount < 0 || rule.seen < rule.firstCall + rule.callCount);
+        const bool acts =
+            rule.seen >= rule.firstCall && (rule.callCount < 0 || rule.seen < rule.firstCall + rule.callCount);
         if (!acts) continue;
+        if (rule.kind != RuleKind::Count) ++rule.acted;
         if (rule.kind == RuleKind::Delay) Sleep(rule.ms);
         if (rule.kind == RuleKind::Fail && !error) error = rule.error;
         if (rule.kind == RuleKind::DeletePending && !error) error = ERROR_ACCESS_DENIED;
@@ -432,14 +440,19 @@ DWORD windowsRefusesRemoving(const WCHAR* path) {
 // Each one tells the row of the call, fails it with the row's error or the
 // error Windows would give, else calls the real function.
 
+// Fails a call as Windows does: the error for GetLastError, and the
+// function's value for a failure.
+template <typename Failure>
+Failure failWith(DWORD error, Failure failure) {
+    SetLastError(error);
+    return failure;
+}
+
 HANDLE WINAPI hookCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                               DWORD disposition, DWORD flags, HANDLE templateFile) {
     DWORD error = injectedError({"CreateFileW", {fileNameOf(path)}});
     if (!error) error = windowsRefusesOpen(path, access, disposition, flags);
-    if (error) {
-        SetLastError(error);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (error) return failWith(error, INVALID_HANDLE_VALUE);
     HANDLE file = g_realCreateFileW(path, access, share, security, disposition, flags, templateFile);
     if (file != INVALID_HANDLE_VALUE) g_openFiles[file] = path;
     return file;
@@ -453,8 +466,7 @@ DWORD handleCallError(const char* function, HANDLE file) {
 BOOL WINAPI hookReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped) {
     if (DWORD error = handleCallError("ReadFile", file)) {
         if (read) *read = 0;
-        SetLastError(error);
-        return FALSE;
+        return failWith(error, FALSE);
     }
     return g_realReadFile(file, buffer, size, read, overlapped);
 }
@@ -462,17 +474,13 @@ BOOL WINAPI hookReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, L
 BOOL WINAPI hookWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
     if (DWORD error = handleCallError("WriteFile", file)) {
         if (written) *written = 0;
-        SetLastError(error);
-        return FALSE;
+        return failWith(error, FALSE);
     }
     return g_realWriteFile(file, data, size, written, overlapped);
 }
 
 BOOL WINAPI hookFlushFileBuffers(HANDLE file) {
-    if (DWORD error = handleCallError("FlushFileBuffers", file)) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (DWORD error = handleCallError("FlushFileBuffers", file)) return failWith(error, FALSE);
     return g_realFlushFileBuffers(file);
 }
 
@@ -485,10 +493,7 @@ BOOL WINAPI hookCloseHandle(HANDLE handle) {
 BOOL WINAPI hookMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     DWORD error = injectedError({"MoveFileExW", {fileNameOf(from), fileNameOf(to)}});
     if (!error && (flags & MOVEFILE_REPLACE_EXISTING)) error = windowsRefusesRemoving(to);
-    if (error) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (error) return failWith(error, FALSE);
     return g_realMoveFileExW(from, to, flags);
 }
 
@@ -523,61 +528,47 @@ BOOL WINAPI hookSetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLAS
     DWORD error = injectedError({"SetFileInformationByHandle", {fileNameOf(path.c_str()), fileNameOf(target.c_str())}});
     if (!error && renames) {
         const RenameInfoHead* rename = static_cast<const RenameInfoHead*>(info);
-        const bool replaces = kind == kFileRenameInfo ? (rename->flags & 0xFF) != 0 : (rename->flags & kRenameReplaceIfExists) != 0;
+        // The older class has a boolean where the newer has the flags.
+        const DWORD replaceFlag = kind == kFileRenameInfo ? 0xFF : kRenameReplaceIfExists;
+        const bool replaces = (rename->flags & replaceFlag) != 0;
         if (replaces) error = windowsRefusesRemoving(target.c_str());
     }
     if (!error && kind == kFileDispositionInfo && size >= 1 && *static_cast<const BYTE*>(info))
         error = windowsRefusesRemoving(path.c_str());
     if (!error && kind == kFileDispositionInfoEx && size >= sizeof(DWORD)) {
         const DWORD flags = *static_cast<const DWORD*>(info);
-        if ((flags & kDispositionDelete) && !(flags & kDispositionIgnoreReadOnly)) error = windowsRefusesRemoving(path.c_str());
+        if ((flags & kDispositionDelete) && !(flags & kDispositionIgnoreReadOnly))
+            error = windowsRefusesRemoving(path.c_str());
     }
-    if (error) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (error) return failWith(error, FALSE);
     return g_realSetFileInformationByHandle(file, infoClass, info, size);
 }
 
 BOOL WINAPI hookDeleteFileW(LPCWSTR path) {
     DWORD error = injectedError({"DeleteFileW", {fileNameOf(path)}});
     if (!error) error = windowsRefusesRemoving(path);
-    if (error) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (error) return failWith(error, FALSE);
     return g_realDeleteFileW(path);
 }
 
 DWORD WINAPI hookGetFileAttributesW(LPCWSTR path) {
-    if (DWORD error = injectedError({"GetFileAttributesW", {fileNameOf(path)}})) {
-        SetLastError(error);
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (DWORD error = injectedError({"GetFileAttributesW", {fileNameOf(path)}}))
+        return failWith(error, INVALID_FILE_ATTRIBUTES);
     return g_realGetFileAttributesW(path);
 }
 
 BOOL WINAPI hookGetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
-    if (DWORD error = injectedError({"GetFileAttributesExW", {fileNameOf(path)}})) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (DWORD error = injectedError({"GetFileAttributesExW", {fileNameOf(path)}})) return failWith(error, FALSE);
     return g_realGetFileAttributesExW(path, level, info);
 }
 
 BOOL WINAPI hookSetFileAttributesW(LPCWSTR path, DWORD attributes) {
-    if (DWORD error = injectedError({"SetFileAttributesW", {fileNameOf(path)}})) {
-        SetLastError(error);
-        return FALSE;
-    }
+    if (DWORD error = injectedError({"SetFileAttributesW", {fileNameOf(path)}})) return failWith(error, FALSE);
     return g_realSetFileAttributesW(path, attributes);
 }
 
 DWORD WINAPI hookGetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD size, DWORD flags) {
-    if (DWORD error = handleCallError("GetFinalPathNameByHandleW", file)) {
-        SetLastError(error);
-        return 0;
-    }
+    if (DWORD error = handleCallError("GetFinalPathNameByHandleW", file)) return failWith(error, 0);
     return g_realGetFinalPathNameByHandleW(file, path, size, flags);
 }
 
@@ -616,7 +607,8 @@ bool patchImports(HMODULE module, std::vector<std::string>& patched) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0) return false;
-    for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name; ++dll) {
+    const auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+    for (; dll->Name; ++dll) {
         if (lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "KERNEL32.dll") != 0) continue;
         auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
@@ -758,7 +750,8 @@ void checkFilesAfter(const Row& row, std::vector<std::string>& problems) {
         if (after.is == RowAfter::Is::Folder && !folder) problems.push_back(after.name + " is not a folder");
         if (after.is != RowAfter::Is::Text) continue;
         if (!exists || folder) {
-            problems.push_back(after.name + (exists ? " is a folder" : " is missing") + ", expected '" + after.text + "'");
+            const std::string is = exists ? " is a folder" : " is missing";
+            problems.push_back(after.name + is + ", expected '" + after.text + "'");
         } else if (readWhole(after.name) != after.text) {
             problems.push_back(after.name + " holds '" + readWhole(after.name) + "', expected '" + after.text + "'");
         }
@@ -818,13 +811,14 @@ std::vector<std::string> playRow(const Table& table, Row& row, const std::wstrin
     for (const Rule& rule : row.rules) {
         bool imported = rule.function == "*";
         for (const std::string& name : plugin.patched) imported = imported || name == rule.function;
-        if (!imported) {
-            problems.push_back("line " + std::to_string(rule.line) + ": the plug-in does not import " + rule.function);
-            setUpFailed = true;
-        }
+        // A row whose trouble never happened tests nothing.
+        const std::string where = "line " + std::to_string(rule.line) + ": ";
+        if (!imported) problems.push_back(where + "the plug-in does not import " + rule.function);
+        else if (rule.kind != RuleKind::Count && rule.acted == 0) problems.push_back(where + "no call of the run matched");
+        setUpFailed = setUpFailed || !imported || (rule.kind != RuleKind::Count && rule.acted == 0);
         if (rule.kind == RuleKind::Count && rule.seen != rule.expected)
-            problems.push_back("the plug-in called " + rule.function + " on " + rule.file + " " + std::to_string(rule.seen) +
-                               " times, expected " + std::to_string(rule.expected));
+            problems.push_back("the plug-in called " + rule.function + " on " + rule.file + " " +
+                               std::to_string(rule.seen) + " times, expected " + std::to_string(rule.expected));
     }
     checkFilesAfter(row, problems);
     SetCurrentDirectoryW(top.c_str());
