@@ -15,8 +15,8 @@
 // for a span of frames; every other call goes through to Windows. The hooks
 // also keep the rules Windows keeps and Wine does not (run as root, as here,
 // Wine keeps none of them):
-//   - a read-only file cannot be opened for writing, overwritten, deleted or
-//     replaced by a rename: access denied;
+//   - a read-only file cannot be opened for writing, overwritten, deleted
+//     (DeleteFileW) or replaced by a rename: access denied;
 //   - a hidden or system file cannot be overwritten (CREATE_ALWAYS,
 //     TRUNCATE_EXISTING) by a call that does not give those attributes
 //     again: access denied;
@@ -497,14 +497,10 @@ BOOL WINAPI hookMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     return g_realMoveFileExW(from, to, flags);
 }
 
-// The classes of SetFileInformationByHandle that rename or delete.
+// The classes of SetFileInformationByHandle that rename.
 constexpr int kFileRenameInfo = 3;
-constexpr int kFileDispositionInfo = 4;
-constexpr int kFileDispositionInfoEx = 21;
 constexpr int kFileRenameInfoEx = 22;
-constexpr DWORD kRenameReplaceIfExists = 0x1;      // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
-constexpr DWORD kDispositionDelete = 0x1;          // FILE_DISPOSITION_FLAG_DELETE
-constexpr DWORD kDispositionIgnoreReadOnly = 0x10; // FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE
+constexpr DWORD kRenameReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
 
 // FILE_RENAME_INFO on 64-bit Windows: a flags word (or the boolean of the
 // older class), the root folder, the new name's size in bytes and the name.
@@ -517,29 +513,15 @@ struct RenameInfoHead {
 
 BOOL WINAPI hookSetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
                                            DWORD size) {
-    const std::wstring path = pathOfHandle(file);
     const int kind = static_cast<int>(infoClass);
     const bool renames = (kind == kFileRenameInfo || kind == kFileRenameInfoEx) && size >= sizeof(RenameInfoHead);
-    std::wstring target;
-    if (renames) {
-        const RenameInfoHead* rename = static_cast<const RenameInfoHead*>(info);
-        target.assign(rename->fileName, rename->fileNameBytes / sizeof(WCHAR));
-    }
-    DWORD error = injectedError({"SetFileInformationByHandle", {fileNameOf(path.c_str()), fileNameOf(target.c_str())}});
-    if (!error && renames) {
-        const RenameInfoHead* rename = static_cast<const RenameInfoHead*>(info);
-        // The older class has a boolean where the newer has the flags.
-        const DWORD replaceFlag = kind == kFileRenameInfo ? 0xFF : kRenameReplaceIfExists;
-        const bool replaces = (rename->flags & replaceFlag) != 0;
-        if (replaces) error = windowsRefusesRemoving(target.c_str());
-    }
-    if (!error && kind == kFileDispositionInfo && size >= 1 && *static_cast<const BYTE*>(info))
-        error = windowsRefusesRemoving(path.c_str());
-    if (!error && kind == kFileDispositionInfoEx && size >= sizeof(DWORD)) {
-        const DWORD flags = *static_cast<const DWORD*>(info);
-        if ((flags & kDispositionDelete) && !(flags & kDispositionIgnoreReadOnly))
-            error = windowsRefusesRemoving(path.c_str());
-    }
+    const RenameInfoHead* rename = renames ? static_cast<const RenameInfoHead*>(info) : nullptr;
+    const std::wstring target = rename ? std::wstring(rename->fileName, rename->fileNameBytes / sizeof(WCHAR)) : L"";
+    DWORD error = injectedError(
+        {"SetFileInformationByHandle", {fileNameOf(pathOfHandle(file).c_str()), fileNameOf(target.c_str())}});
+    // The older class has a boolean where the newer has the flags.
+    const DWORD replaceFlag = kind == kFileRenameInfo ? 0xFF : kRenameReplaceIfExists;
+    if (!error && rename && (rename->flags & replaceFlag)) error = windowsRefusesRemoving(target.c_str());
     if (error) return failWith(error, FALSE);
     return g_realSetFileInformationByHandle(file, infoClass, info, size);
 }
