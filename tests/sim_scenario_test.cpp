@@ -112,6 +112,30 @@ TEST_F(SimScenarioTest, FailedExpectationsAreAllReportedWithTheirLinesAndFailThe
         << log;
 }
 
+// A folder named Cards.dat is in the way from start-up: the menu's save line
+// says so, and the save-line expectation reads that line and no other.
+TEST_F(SimScenarioTest, TheSaveLineExpectationReadsTheLineThatNamesCardsDat) {
+    fs::create_directories(outDir / "game" / "Cards.dat");
+    std::string log;
+    sim::ScenarioResult result = play(
+        "game-folder as-left\nload-delay models 8\nwait 10\nplace player at vendor\ntarget vendor\nwait 2\n"
+        "complete \"Ability Cards\"\n"
+        "expect save-line \"Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)\"\n"
+        "expect save-line \"Cards.dat: cards are not being saved (the disk is full)\"\n"
+        "expect save-line none\n",
+        log);
+    EXPECT_EQ(result.failures, 2) << log;
+    EXPECT_NE(log.find("test.scenario:9: FAILED: the save line \"Cards.dat: cards are not being saved (the disk is "
+                       "full)\" was not drawn in frame 12 (drawn: \"Cards.dat: cards are not being saved (a folder "
+                       "named Cards.dat is in the way)\")"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("test.scenario:10: FAILED: a save line was drawn in frame 12: \"Cards.dat: cards are not being "
+                       "saved (a folder named Cards.dat is in the way)\""),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(SimScenarioTest, TargetingTheVendorBeforeSheExistsStopsTheRun) {
     std::string log;
     sim::ScenarioResult result = play("target vendor\nwait 10\n", log);

@@ -58,22 +58,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 scenario="$here/tests/wine/roundtrip.scenario"
 expected_save="$here/tests/wine/roundtrip_Cards.dat"
 
-# Debian's wine runs 64-bit programs itself from version 7 on; older ones
-# ship a separate wine64.
-wine=$(command -v wine64 || command -v wine || true)
-[ -n "$wine" ] || { echo "wine is not installed (scripts/setup.sh installs it)"; exit 1; }
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-
-work=$(mktemp -d /tmp/abilitycards-wine-XXXXXX)
-# No Mono or Gecko in the new prefix: console programs need neither, and
-# without them the prefix is made in seconds.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/tests/wine_prefix.sh" wine
 
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }

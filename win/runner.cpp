@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "load_host.h"
 #include "runner_api.h"
 
 // [SECTION] Loading the plug-in
@@ -109,17 +110,8 @@ int main(int argc, char** argv) {
     plugin.path = argv[1];
     const char* scenarioPath = argv[2];
 
-    HMODULE host = LoadLibraryA("ScriptHookRDR2.dll");
-    if (!host) {
-        std::printf("cannot load ScriptHookRDR2.dll: error %lu\n", GetLastError());
-        return 2;
-    }
-    auto runScenario =
-        reinterpret_cast<RunScenarioFn>(reinterpret_cast<void*>(GetProcAddress(host, RUN_SCENARIO_EXPORT)));
-    if (!runScenario) {
-        std::printf("ScriptHookRDR2.dll has no %s\n", RUN_SCENARIO_EXPORT);
-        return 2;
-    }
+    const RunScenarioFn runScenario = loadHost();
+    if (!runScenario) return 2;
 
     PluginLoader loader = {loadPlugin, unloadPlugin, onFrameStart, &plugin};
     const int status = runScenario(scenarioPath, &loader);

@@ -531,6 +531,28 @@ bool expectText(Run& run, const ScenarioAction& a) {
     return true;
 }
 
+// The save line is the text that names the save file: every line about
+// "Cards.dat" (why it is not being saved, a copy kept aside) names it, and
+// no other text does.
+bool expectSaveLine(Run& run, const ScenarioAction& a) {
+    std::string drawn;  // every such text of the frame, quoted
+    bool found = false;
+    for (const DrawItem& item : run.world.draws) {
+        if (item.kind != DrawItem::Kind::Text) continue;
+        const std::string text = stripMarkup(item.markup);
+        if (text.find(kCardsDatName) == std::string::npos) continue;
+        drawn += (drawn.empty() ? "\"" : ", \"") + text + "\"";
+        found = found || (a.flag && text == a.texts[0]);
+    }
+    const std::string frame = " in frame " + std::to_string(run.world.frame);
+    if (a.flag && !found)
+        fail(run, a, "the save line \"" + a.texts[0] + "\" was not drawn" + frame +
+                         (drawn.empty() ? std::string(" (none was)") : " (drawn: " + drawn + ")"));
+    else if (!a.flag && !drawn.empty())
+        fail(run, a, "a save line was drawn" + frame + ": " + drawn);
+    return true;
+}
+
 bool expectValue(Run& run, const ScenarioAction& a) {
     float value = findValue(a.subject)->read(run.world);
     char text[160];
@@ -718,6 +740,12 @@ constexpr ActionSyntax kExpectSyntax[] = {
          a.flag = args.size() == 2;  // the text must not be drawn
          return args.size() == 1 || (args.size() == 2 && args[1] == "absent");
      }, expectText, "a text drawn in the frame (without its markup), or not drawn"},
+    {"save-line", "expect save-line \"<text>\", or expect save-line none", ActionKind::ExpectSaveLine,
+     [](const Words& args, ScenarioAction& a) {
+         a.flag = args.size() == 1 && args[0] != "none";  // a line is expected
+         a.texts = args;
+         return args.size() == 1;
+     }, expectSaveLine, "the line about \"Cards.dat\" drawn in the frame (the text that names the file), or none"},
     {"sound", "expect sound \"<sound played in the last frame>\"", ActionKind::ExpectSound,
      parseOneText, expectSound, "a sound played in the frame"},
     {"value", "expect value health|stamina|deadeye|horse-health|horse-stamina|opponent|deadeye-drain <number>",

@@ -73,6 +73,7 @@ enum class ActionKind {
     ExpectPage,      // expect page "<title>" | expect page none
     ExpectPrompt,    // expect prompt "<label>" shown|enabled|disabled|hidden
     ExpectText,      // expect text "<text>" [absent]
+    ExpectSaveLine,  // expect save-line "<text>" | expect save-line none: the text drawn that names "Cards.dat"
     ExpectSound,     // expect sound "<sound>"
     ExpectValue,     // expect value health|stamina|deadeye|horse-health|horse-stamina|opponent|deadeye-drain <number>
     ExpectLog,       // expect log "<text>": a line of the world's log holds the text
