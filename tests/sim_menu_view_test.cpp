@@ -108,10 +108,12 @@ TEST_F(MenuViewTest, TheLineSaysThePageTheCardItsTierPriceAndPrompts) {
     step();
     ASSERT_EQ(view().kind, sim::MenuPageKind::CardTiers);
     EXPECT_EQ(view().said.rfind("CARD TIERS. Tier I: Focus Fire, tier I, owned.", 0), 0u) << view().said;
+    EXPECT_EQ(view().hint, "Tier II is offered for $350: press \xE2\x86\x92.") << "the offer is one column right";
     goTo(Kind::Tier, 1);
     step();
     EXPECT_EQ(view().said.rfind("CARD TIERS. Tier II: Focus Fire, tier II, not owned. Upgrade $350.", 0), 0u)
         << view().said;
+    EXPECT_EQ(view().hint, "") << "the frame is on the tier offered";
 }
 
 // The strip mirrors the bar: the prompts shown, in the bar's order, enabled

@@ -21,6 +21,7 @@
 #include "cards/cards.h"
 #include "controls.h"
 #include "markup.h"
+#include "menu/menu.h"
 #include "scene.h"
 #include "ui/tier_marks.h"
 #include "world.h"
@@ -206,6 +207,29 @@ std::string tierSaid(CardTier tier) {
     return numeral ? std::string("tier ") + numeral : std::string("not owned");
 }
 
+// The tier CARD TIERS offers (the one above the card's), the column it
+// stands in and its price; false when it offers none.
+bool tierOffered(int card, int& column, int32_t& price) {
+    const CardTier owned = card > 0 ? tierOf(card) : 0;
+    if (owned < 1 || owned >= kMaxTier) return false;
+    column = owned;  // the column of tier owned + 1
+    price = owned == 1 ? kTierTwoPrice : kTierThreePrice;
+    return true;
+}
+
+// On CARD TIERS with the frame away from the tier offered: which way it is.
+std::string tiersHint(const MenuView& view, const World& world) {
+    const MenuTarget* selected = selectedTarget(view, false);
+    int column = 0;
+    int32_t price = 0;
+    if (view.kind != MenuPageKind::CardTiers || !selected || !tierOffered(cardNamed(world), column, price) ||
+        selected->column == column)
+        return "";
+    const char* numeral = tierNumeralText(column + 1);
+    return std::string("Tier ") + (numeral ? numeral : "") + " is offered for $" + std::to_string(price / 100) +
+           ": press " + glyphOf(column > selected->column ? kRightControl : kLeftControl) + ".";
+}
+
 // "ABILITY LOADOUT. Dead Eye: Focus Fire, tier I. Enter Select, F Remove, Esc Back."
 std::string viewSaid(const MenuView& view, const World& world) {
     std::string said = view.page.empty() ? kNoMenuSaid : view.page + ".";
@@ -237,6 +261,7 @@ std::string viewSaid(const MenuView& view, const World& world) {
                 std::to_string(std::count_if(view.targets.begin(), view.targets.end(),
                                              [](const MenuTarget& t) { return t.kind == MenuTarget::Kind::Tab; })) +
                 ".";
+    if (!view.hint.empty()) said += " " + view.hint;
     std::string prompts;
     for (const MenuPrompt& prompt : view.prompts) {
         if (!prompt.shown) continue;
@@ -264,7 +289,7 @@ bool MenuView::operator==(const MenuView& o) const {
         return std::strcmp(a.control, b.control) == 0 && a.label == b.label && a.enabled == b.enabled &&
                a.shown == b.shown;
     };
-    return kind == o.kind && page == o.page && said == o.said &&
+    return kind == o.kind && page == o.page && hint == o.hint && said == o.said &&
            std::equal(targets.begin(), targets.end(), o.targets.begin(), o.targets.end(), sameTarget) &&
            std::equal(prompts.begin(), prompts.end(), o.prompts.begin(), o.prompts.end(), samePrompt);
 }
@@ -295,6 +320,7 @@ MenuView menuView(const World& world) {
                 if (nameHash(key.control) == prompt.control)
                     view.prompts.push_back({key.control, latin1ToUtf8(prompt.label), prompt.enabled, prompt.visible});
         }
+    view.hint = tiersHint(view, world);
     view.said = viewSaid(view, world);
     return view;
 }
@@ -346,7 +372,9 @@ std::string menuViewJson(const MenuView& view) {
         out += prompt.enabled ? ",\"enabled\":true" : ",\"enabled\":false";
         out += prompt.shown ? ",\"shown\":true}" : ",\"shown\":false}";
     }
-    out += "],\"said\":";
+    out += "],\"hint\":";
+    appendJsonString(out, view.hint);
+    out += ",\"said\":";
     appendJsonString(out, view.said);
     out += '}';
     return out;

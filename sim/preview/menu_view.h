@@ -44,7 +44,8 @@ struct MenuView {
     std::string page;                  // the title, "" with no menu
     std::vector<MenuTarget> targets;   // in the order the page lays them out
     std::vector<MenuPrompt> prompts;   // in the prompt bar's order, left to right
-    std::string said;                  // the page, the selection, its tier and price, the prompts
+    std::string hint;                  // CARD TIERS away from the tier offered: where it is ("" none)
+    std::string said;                  // the page, the selection, its tier and price, the hint, the prompts
     bool operator==(const MenuView& o) const;
     bool operator!=(const MenuView& o) const { return !(*this == o); }
 };
@@ -64,7 +65,7 @@ constexpr const char* kMenuTargetKindNames[] = {"slot", "card", "tier", "tab"};
 constexpr const char* kSelectControl = "INPUT_FRONTEND_ACCEPT";
 
 // The view as JSON: {page, kind, targets: [{kind, column, row, x, y, width,
-// height, selected}], prompts: [{control, label, enabled, shown}], said}.
+// height, selected}], prompts: [{control, label, enabled, shown}], hint, said}.
 std::string menuViewJson(const MenuView& view);
 
 }  // namespace sim

@@ -112,6 +112,8 @@ class PuppeteerPage {
   async keyDown(key) { await this.page.keyboard.down(key); }
   async keyUp(key) { await this.page.keyboard.up(key); }
   async click(x, y) { await this.page.mouse.click(x, y); }
+  async mouseDown(x, y) { await this.page.mouse.move(x, y); await this.page.mouse.down(); }
+  async mouseUp() { await this.page.mouse.up(); }
   async clickElement(selector) { await this.page.click(selector); }
   async tap(x, y) { await this.page.touchscreen.tap(x, y); }
   async tapElement(selector) { await this.page.tap(selector); }
@@ -285,6 +287,14 @@ class WebDriverPage {
                 {type: 'pointerUp', button: 0}]}]});
   }
   async click(x, y) { await this.pointer('mouse', x, y); }
+  async mouseDown(x, y) {
+    await this.command('POST', '/actions', {actions: [{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+      actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y)}, {type: 'pointerDown', button: 0}]}]});
+  }
+  async mouseUp() {
+    await this.command('POST', '/actions', {actions: [{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+      actions: [{type: 'pointerUp', button: 0}]}]});
+  }
   async clickElement(selector) {
     const box = await this.evaluate((s) => {
       const r = document.querySelector(s).getBoundingClientRect();
