@@ -689,7 +689,11 @@ function codeOfKey(key) {
   return key;
 }
 
-function keyOf(e) { return acPage.keyByCode[e.code]; }
+// A physical key that stands for another: the number pad's Enter is an
+// Enter (and WebDriver's Enter key arrives as it, in Firefox).
+var kSameKeys = {NumpadEnter: 'Enter'};
+
+function keyOf(e) { return acPage.keyByCode[kSameKeys[e.code] || e.code]; }
 
 // A key of the page's (a control's, the wheel's or an event's) pressed:
 // what it does in the next frame.

@@ -46,6 +46,8 @@ const kLimits = {
     touchScreen: 'Firefox\'s touch emulation reports no touch screen (maxTouchPoints 0, no coarse pointer): ' +
                  'the page is told of one by a stand-in for navigator.maxTouchPoints',
     trace: 'no timeline trace over WebDriver BiDi',
+    phoneRoad: 'Firefox\'s touch emulation reports no touch screen and its taps end in no click: the phone road is ' +
+               'Chromium\'s',
   },
   webkit: {
     touch: 'WebKitGTK\'s WebDriver gives a touch pointer as a mouse here (no touch events)',
@@ -63,7 +65,7 @@ const kFirefoxPrivatePrefs = {'browser.privatebrowsing.autostart': true, 'dom.in
 // WebDriver's key values for the key names the tests use (the others are
 // the characters themselves).
 const kWebDriverKeys = {
-  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003',
+  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003', Shift: '\uE008',
   ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
 };
 

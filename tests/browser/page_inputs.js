@@ -65,10 +65,14 @@ async function waitFor(page, say, test) {
   assert.fail(`${say}: not within 5 s (${JSON.stringify(await menu(page))})`);
 }
 
-// A click on the strip's button of `control`.
+// A click on the strip's button of `control`, once the strip has settled
+// (a prompt the plug-in shows for a frame after a purchase moves the others).
 async function clickStrip(page, control) {
   const selector = `#strip button[data-control="${control}"]:not([disabled])`;
-  await waitFor(page, `the strip's ${control}`, () => page.evaluate((s) => !!document.querySelector(s), selector));
+  const shown = () => page.evaluate((s) => !!document.querySelector(s), selector);
+  await waitFor(page, `the strip's ${control}`, shown);
+  await sleep(300);
+  await waitFor(page, `the strip's ${control}`, shown);
   await page.clickElement(selector);
 }
 
@@ -137,24 +141,36 @@ async function focused(page) {
 }
 
 async function playWithTheKeyboard(browser, page, skip) {
-  // Every button of the page shown, as Tab reaches them from the picture.
-  const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('button, summary'))
-      .filter((b) => b.getClientRects().length && !b.disabled && !b.closest('[hidden]'))
-      .map((b) => b.id || b.getAttribute('aria-label') || b.textContent.trim()));
+  // Every button of the page shown: Tab from the picture reaches those after
+  // it, Shift+Tab the one before it (the install steps). (Past the last
+  // one Tab would leave the document for the browser's own bar.)
+  const buttons = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const shown = Array.from(document.querySelectorAll('button, summary'))
+        .filter((b) => b.getClientRects().length && !b.disabled && !b.closest('[hidden]'));
+    const name = (b) => b.id || b.getAttribute('aria-label') || b.textContent.trim();
+    const after = (b) => !!(canvas.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
+    return {after: shown.filter(after).map(name), before: shown.filter((b) => !after(b)).map(name)};
+  });
   await page.evaluate(() => document.getElementById('screen').focus());
   const reached = [];
-  for (let presses = 0; presses < buttons.length + 4; ++presses) {
+  for (let presses = 0; presses < buttons.after.length + 8 && buttons.after.some((b) => !reached.includes(b)); ++presses) {
     await page.press('Tab');
-    const name = await focused(page);
-    if (name === 'screen') break;
-    reached.push(name);
+    reached.push(await focused(page));
   }
-  const missed = buttons.filter((name) => !reached.includes(name));
+  const missed = buttons.after.filter((name) => !reached.includes(name));
+  await page.evaluate(() => document.getElementById('screen').focus());
+  await page.keyDown('Shift');
+  await page.press('Tab');
+  await page.keyUp('Shift');
+  const back = await focused(page);
   if (missed.length && browser.limits.tabToButtons) {
     skip(browser, 'Tab to every button', 'tabToButtons');
   } else {
     assert.deepEqual(missed, [], `Tab reached ${reached.join(', ')}`);
-    console.log(`ok  keyboard: Tab reaches every button of the page (${reached.length})`);
+    assert.equal(back, buttons.before[buttons.before.length - 1], 'Shift+Tab leaves the picture for the button before it');
+    console.log(`ok  keyboard: Tab from the picture reaches every button after it (${reached.length}), ` +
+                `Shift+Tab the one before it ("${back}")`);
   }
 
   // Enter and Space on a focused button press it, and no game key.
@@ -208,7 +224,7 @@ async function playWithTheKeyboard(browser, page, skip) {
 // [SECTION] 3. A phone
 
 async function playOnAPhoneUpright(browser, page, outDir, skip, afterLoad) {
-  if (browser.engine !== 'chromium') { skip(browser, 'the phone road', browser.limits.phone ? 'phone' : 'touchScreen'); return; }
+  if (browser.engine !== 'chromium') { skip(browser, 'the phone road', browser.limits.phone ? 'phone' : 'phoneRoad'); return; }
   await page.setViewport(kPhone);
   await page.reload();
   await afterLoad(page, 'the page on a 390x844 phone');
