@@ -695,6 +695,9 @@ var kSameKeys = {NumpadEnter: 'Enter'};
 
 function keyOf(e) { return acPage.keyByCode[kSameKeys[e.code] || e.code]; }
 
+// A key of the table as aria-keyshortcuts names it ("G", "Enter", "Space").
+function shortcutOfKey(key) { return key === ' ' ? 'Space' : key.length === 1 ? key.toUpperCase() : key; }
+
 // A key of the page's (a control's, the wheel's or an event's) pressed:
 // what it does in the next frame.
 function pressKey(key) {
@@ -763,7 +766,7 @@ function setUpInput(facts) {
     kbd.setAttribute('aria-hidden', 'true');
     button.appendChild(kbd);
     button.appendChild(document.createTextNode(' ' + e.label));
-    button.setAttribute('aria-keyshortcuts', e.key.toUpperCase());
+    button.setAttribute('aria-keyshortcuts', shortcutOfKey(e.key));
     actOnPress(button, function () { window.abilityCards.event(e.name); });
     buttons.appendChild(button);
   });
@@ -1020,7 +1023,7 @@ function updateStrip(prompts) {
     button.dataset.control = prompt.control;
     if (button.firstChild.textContent !== glyph) button.firstChild.textContent = glyph;
     if (button.lastChild.textContent !== label) button.lastChild.textContent = label;
-    button.setAttribute('aria-keyshortcuts', control.glyph);
+    button.setAttribute('aria-keyshortcuts', shortcutOfKey(control.key));
     button.disabled = !prompt.enabled;
   });
   while (acPage.stripButtons.length > prompts.length) {

@@ -152,6 +152,9 @@ async function playWithTheKeyboard(browser, page, skip) {
     const after = (b) => !!(canvas.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
     return {after: shown.filter(after).map(name), before: shown.filter((b) => !after(b)).map(name)};
   });
+  // The window has the keyboard, as a player's window has it.
+  await page.bringToFront();
+  assert.equal(await page.evaluate(() => document.hasFocus()), true, 'keyboard: the page has the focus');
   await page.evaluate(() => document.getElementById('screen').focus());
   const reached = [];
   for (let presses = 0; presses < buttons.after.length + 8 && buttons.after.some((b) => !reached.includes(b)); ++presses) {

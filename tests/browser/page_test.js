@@ -31,7 +31,7 @@
 //      failed open, every store aborted as when the disk is full), told by
 //      state().storage and the line, gone once a store is taken again.
 //  11. every input on its own (page_inputs.js): the mouse only, the keyboard
-//      only, a phone upright, assistive tools (after 8).
+//      only, a phone upright, assistive tools (between 7 and 8).
 // Where an engine cannot do a step here, the test says so ("skip ...") and
 // why (engines.js's limits).
 //
@@ -304,11 +304,13 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
   await clickEveryPrompt(page);
   await useTheEventButtons(browser, page);
   await playWithAPad(page);
-  await cardsOutAndIn(page, downloads);
-  await playOnAPhone(browser, page, outDir);
+  // Before the files: headless Firefox gives the keyboard to its downloads
+  // for good once a file is downloaded, and a focused button then takes no Enter.
   const startOver = (p) => reloadedBy(p, () => p.acceptingDialogs(() => p.clickElement('#start-over')),
                                       'the page started over');
   await playWithEveryInput(browser, page, outDir, {startOver, afterLoad, skip});
+  await cardsOutAndIn(page, downloads);
+  await playOnAPhone(browser, page, outDir);
 
   // Last but one, as it leaves this tab stopped: two tabs, one plays.
   await page.reload();
