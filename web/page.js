@@ -1313,6 +1313,8 @@ function startSession() {
   acPage.session += 1;
   acPage.lastFrameTime = 0;
   acPage.tablesStarted = -1;  // a new session's tables
+  acPage.menuViewChanges = -1;  // and its menu, read afresh
+  acPage.goingTo = null;
   acPage.started = true;
   document.getElementById('status').textContent = 'Playing beside Madam Nazar.';
   window.requestAnimationFrame(frameOfSession(acPage.session));
