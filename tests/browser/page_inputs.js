@@ -84,15 +84,26 @@ async function backOnce(page, say, test) {
 
 // [SECTION] 1. The mouse only
 
+// The stage's buttons (the pad's, the strip's) too small for a finger, on any screen.
+async function smallStageButtons(page) {
+  return page.evaluate((least) => Array.from(document.querySelectorAll('#stage-controls button'))
+      .map((b) => ({name: b.getAttribute('aria-label') || b.textContent.trim(), box: b.getBoundingClientRect()}))
+      .filter((b) => b.box.width < least || b.box.height < least)
+      .map((b) => `${b.name} ${Math.round(b.box.width)}x${Math.round(b.box.height)}`), kTapLeast);
+}
+
 async function playWithTheMouse(page) {
   await clickStrip(page, 'INPUT_SHOP_SELL');
   await waitForState(page, 'mouse: "Ability Cards" on the strip opens the loadout', (s) => s.page === 'ABILITY LOADOUT');
+  await waitFor(page, 'the loadout\'s prompts on the strip',
+                () => page.evaluate(() => document.querySelectorAll('#strip button').length >= 3));
+  assert.deepEqual(await smallStageButtons(page), [], `mouse: the pad's and the strip's buttons are ${kTapLeast} px or more`);
   await clickTwice(page, 'slot', 0, 0, 'mouse: the Dead Eye slot clicked twice opens its list',
                    (s) => s.page === 'DEAD EYE ABILITIES');
   await clickTwice(page, 'card', 1, 0, 'mouse: "Focus Fire" clicked twice is bought', (s) => s.tiers[kFocusFire] === 1);
   await clickTarget(page, 'card', 1, 0);
   await waitForState(page, 'mouse: a third click equips it', (s) => s.loadout[0] === kFocusFire);
-  console.log('ok  mouse: clicks on the slot and the card buy and equip "Focus Fire"');
+  console.log('ok  mouse: the stage\'s buttons are 44 px or more; clicks on the slot and the card buy and equip "Focus Fire"');
 
   await backOnce(page, 'mouse: Back on the strip', (s) => s.page === 'ABILITY LOADOUT');
   await clickTwice(page, 'slot', 1, 0, 'mouse: the first passive slot clicked twice opens its list',
