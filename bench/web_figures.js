@@ -92,9 +92,9 @@ async function playTheRoad(browser, pageUrl, traced) {
     await page.evaluate(() => window.abilityCards.frameCosts());  // start-up frames left out
     const road = async () => {
       await playRoad(page, () => {});
-      await page.keyDown('Tab');
+      await page.keyDown('w');
       await sleep(kWheelHeldMs);
-      await page.keyUp('Tab');
+      await page.keyUp('w');
       await pressKeys(page, ['m', 'h']);
       await sleep(500);
     };

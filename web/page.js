@@ -7,6 +7,7 @@
 //   await abilityCards.ready;          // the first frame has run, or the page shows that another tab plays
 //   abilityCards.state();              // {active, storage, frame, time, page, money, draws, tiers, loadout, world, errors, fatal}
 //   abilityCards.event('hit');         // as the "Take a hit" button
+//   abilityCards.menu();               // the menu's targets, prompts and spoken line
 //   abilityCards.files();              // the names in the game's folder
 //   abilityCards.exportCards();        // the collection as "Cards.dat" holds it (what "Download Cards.dat" saves)
 //   abilityCards.importCards(text);    // as "Open Cards.dat...", without asking: {ok, problem, keptAs}
@@ -42,6 +43,7 @@
 //   [SECTION] One tab plays
 //   [SECTION] Keys and buttons
 //   [SECTION] Mouse, touch and gamepad
+//   [SECTION] The stage: focus, clicks on the menu, the strip, the spoken line
 //   [SECTION] The panel
 //   [SECTION] Frames
 //   [SECTION] The rehearsal
@@ -155,6 +157,11 @@ var acPage = {
   canvasSizeObserved: false,
   controlByKey: {},       // the table of controls by key (facts.controls)
   eventByKey: {},         // the world's events by key (facts.events)
+  keyByCode: {},          // the page's keys (controls', the wheel's, events') by KeyboardEvent.code
+  menuView: null,         // ac_menu_view_json after the last frame that changed it
+  menuViewChanges: -1,    // the count of its changes, as last read
+  goingTo: null,          // a target clicked, the selection on its way there: {kind, column, row, presses}
+  stripButtons: [],       // the strip's buttons, kept from view to view (a focused one stays)
   rehearsed: false        // the rehearsal has run (rehearse)
 };
 
@@ -179,6 +186,15 @@ window.abilityCards = {
     });
   },
   pressed: function () { var list = acPage.pressed; acPage.pressed = []; return list; },
+  // The menu as the page sees it after the last frame: {page, targets, prompts,
+  // hint, said}, each target's centre (x, y) in CSS pixels of the window.
+  menu: function () {
+    var view = acPage.menuView || {targets: []}, box = acPage.canvas.getBoundingClientRect();
+    return Object.assign({}, view, {targets: (view.targets || []).map(function (t) {
+      return Object.assign({}, t, {x: box.left + (t.x + t.width / 2) * box.width,
+                                   y: box.top + (t.y + t.height / 2) * box.height});
+    })});
+  },
   event: function (name) { return ccall('ac_event', 'number', ['string'], [name]) === 1; },
   // For the figures: ms from the page's start to its first painted frame,
   // and the cost of every frame since the last call.
@@ -664,7 +680,23 @@ function setButtonsEnabled(enabled) {
 
 // [SECTION] Keys and buttons
 
-function keyOf(e) { return e.key.length === 1 ? e.key.toLowerCase() : e.key; }
+// The physical key a key of the table stands for (KeyboardEvent.code), so
+// that any layout plays: a letter is the key of that letter on a US
+// keyboard, the space bar 'Space', a named key its name.
+function codeOfKey(key) {
+  if (key === ' ') return 'Space';
+  if (/^[a-z]$/.test(key)) return 'Key' + key.toUpperCase();
+  return key;
+}
+
+// A physical key that stands for another: the number pad's Enter is an
+// Enter (and WebDriver's Enter key arrives as it, in Firefox).
+var kSameKeys = {NumpadEnter: 'Enter'};
+
+function keyOf(e) { return acPage.keyByCode[kSameKeys[e.code] || e.code]; }
+
+// A key of the table as aria-keyshortcuts names it ("G", "Enter", "Space").
+function shortcutOfKey(key) { return key === ' ' ? 'Space' : key.length === 1 ? key.toUpperCase() : key; }
 
 // A key of the page's (a control's, the wheel's or an event's) pressed:
 // what it does in the next frame.
@@ -679,19 +711,23 @@ function setUpInput(facts) {
   var controls = facts.controls, events = facts.events, wheel = facts.wheel;
   controls.forEach(function (c) { acPage.controlByKey[c.key] = c; });
   events.forEach(function (e) { acPage.eventByKey[e.key] = e; });
+  controls.concat(events, [wheel]).forEach(function (c) { acPage.keyByCode[codeOfKey(c.key)] = c.key; });
 
+  // The game's keys act while the stage has the focus; elsewhere (Tab took
+  // it to a button) keys do what they do on a page: Enter and Space press
+  // the button.
   window.addEventListener('keydown', function (e) {
-    if (e.ctrlKey || e.metaKey || e.altKey || !acPage.started) return;
+    if (e.ctrlKey || e.metaKey || e.altKey || !acPage.started || !stageHasFocus()) return;
     var key = keyOf(e);
-    if (key !== wheel.key && !acPage.controlByKey[key] && !acPage.eventByKey[key]) return;
-    // The page's keys never scroll, move the focus or leave the page.
+    if (key === undefined) return;
+    // The page's keys never scroll or leave the page.
     e.preventDefault();
     if (e.repeat) return;  // one key press is one action
     setPadGlyphs(false);
     pressKey(key);
   });
   window.addEventListener('keyup', function (e) {
-    if (keyOf(e) === wheel.key) { e.preventDefault(); _ac_wheel(0); }
+    if (keyOf(e) === wheel.key) { if (stageHasFocus()) e.preventDefault(); _ac_wheel(0); }
   });
   window.addEventListener('blur', function () { _ac_wheel(0); });
 
@@ -727,21 +763,11 @@ function setUpInput(facts) {
     button.dataset.event = e.name;
     var kbd = document.createElement('kbd');
     kbd.textContent = e.key.toUpperCase();
+    kbd.setAttribute('aria-hidden', 'true');
     button.appendChild(kbd);
     button.appendChild(document.createTextNode(' ' + e.label));
-    // A press of a mouse button, a finger or a pen acts at once (a tap on a
-    // touch screen need not end in a click), and takes no focus from the
-    // game; a click with no pointer behind it (the keyboard, assistive
-    // tools: detail 0) acts on its own.
-    button.addEventListener('pointerdown', function (p) {
-      if (p.button !== 0 || !acPage.started) return;
-      p.preventDefault();
-      window.abilityCards.event(e.name);
-    });
-    button.addEventListener('click', function (c) {
-      if (c.detail === 0) window.abilityCards.event(e.name);
-      button.blur();  // the keys go to the game again
-    });
+    button.setAttribute('aria-keyshortcuts', shortcutOfKey(e.key));
+    actOnPress(button, function () { window.abilityCards.event(e.name); });
     buttons.appendChild(button);
   });
   document.getElementById('start-over').addEventListener('click', function () {
@@ -749,9 +775,10 @@ function setUpInput(facts) {
   });
   setUpPointer();
   setUpTouchPad(facts);
+  letScrollingPanelsTakeFocus();
   var playHere = document.getElementById('play-here');
   playHere.addEventListener('click', function () {
-    playHere.blur();  // the keys go to the game once it plays here
+    focusStage();  // the keys go to the game once it plays here
     takeOver();
   });
 }
@@ -768,6 +795,7 @@ function setPadGlyphs(pad) {
   if (acPage.padGlyphs === pad) return;
   acPage.padGlyphs = pad;
   _ac_pad_glyphs(pad ? 1 : 0);
+  if (acPage.menuView) updateStrip(acPage.menuView.prompts || []);
 }
 
 // A click or a tap on a prompt of the prompt bar presses its control.
@@ -781,9 +809,18 @@ function setUpPointer() {
     var hit = acPage.promptBoxes.find(function (p) {
       return x >= p.x && x <= p.x + p.width && y >= p.y && y <= p.y + p.height;
     });
-    if (!hit) return;
-    e.preventDefault();
-    pressControl(acPage.facts.controls[hit.control].control);
+    focusStage();
+    if (hit) {
+      e.preventDefault();
+      pressControl(acPage.facts.controls[hit.control].control);
+      return;
+    }
+    clickMenuAt(x / canvas.width, y / canvas.height);
+  });
+  canvas.addEventListener('pointermove', function (e) {
+    var box = canvas.getBoundingClientRect();
+    var x = (e.clientX - box.left) / box.width, y = (e.clientY - box.top) / box.height;
+    canvas.style.cursor = menuTargetAt(x, y) ? 'pointer' : '';
   });
   window.addEventListener('touchstart', function () { document.body.classList.add('touch'); }, {passive: true});
   if (hasTouchScreen()) document.body.classList.add('touch');
@@ -797,34 +834,49 @@ function hasTouchScreen() {
                                  window.matchMedia('(any-pointer: coarse)').matches);
 }
 
-// The on-screen pad of touch screens: the arrows and the wheel (held) from
-// the table of controls; the events are the panel's buttons.
+// The on-screen pad: the arrows and the wheel (held) from the table of
+// controls, for the mouse and touch alike; the events are the panel's
+// buttons. "Full screen" shows the stage and the panel (the picture, the
+// strip, the pad, the events) on the whole screen, and leaves it again.
+var kPadNames = {ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right'};
+
 function setUpTouchPad(facts) {
   var pad = document.getElementById('touch-pad');
   facts.controls.forEach(function (c) {
-    if (c.key.indexOf('Arrow') !== 0) return;
+    if (!kPadNames[c.key]) return;
     var button = document.createElement('button');
     button.type = 'button';
     button.className = 'pad-' + c.key.slice(5).toLowerCase();
     button.textContent = c.glyph;
-    button.setAttribute('aria-label', c.key);
-    button.addEventListener('pointerdown', function (e) { e.preventDefault(); pressControl(c.control); });
+    button.setAttribute('aria-label', kPadNames[c.key]);
+    actOnPress(button, function () { pressControl(c.control); });
     pad.appendChild(button);
   });
   var wheel = document.createElement('button');
   wheel.type = 'button';
   wheel.className = 'pad-wheel';
   wheel.textContent = 'Wheel (hold)';
-  wheel.addEventListener('pointerdown', function (e) { e.preventDefault(); _ac_wheel(1); });
+  wheel.addEventListener('pointerdown', function (e) {
+    if (e.button !== 0) return;
+    e.preventDefault();
+    focusStage();
+    _ac_wheel(1);
+  });
   ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
     wheel.addEventListener(type, function () { _ac_wheel(0); });
   });
+  // From the keyboard: held while Enter or Space is.
+  wheel.addEventListener('keydown', function (e) { if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); _ac_wheel(1); } });
+  wheel.addEventListener('keyup', function (e) { if (e.key === 'Enter' || e.key === ' ') _ac_wheel(0); });
   pad.appendChild(wheel);
-  var full = document.getElementById('full-screen');
+  var full = document.getElementById('full-screen'), whole = document.querySelector('main');
   full.addEventListener('click', function () {
-    var stage = document.getElementById('screen');
-    if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+    if (document.fullscreenElement) { document.exitFullscreen().catch(function () {}); return; }
+    if (whole.requestFullscreen) whole.requestFullscreen().catch(function () {});
     if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+  });
+  document.addEventListener('fullscreenchange', function () {
+    full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen (turn the phone sideways)';
   });
 }
 
@@ -854,6 +906,131 @@ function padButtonDown(facts, button) {
   if (button === facts.wheel.pad && !acPage.menuShown) { acPage.padWheel = true; _ac_wheel(1); return; }
   var control = facts.controls.find(function (c) { return c.pad === button; });
   if (control) pressControl(control.control);
+}
+
+// [SECTION] The stage: focus, clicks on the menu, the strip, the spoken line
+// The picture takes the keys while it has the focus (at the start, and
+// after a click on it or on a button of the stage). A click on a slot, a
+// card, a tier or a tab moves the selection there with the player's own
+// controls, one press a frame, as the host says which (ac_press_toward); a
+// click on the selected one presses Select. Where things lie, what is
+// selected and the prompts come from the host (ac_menu_view_json, read when
+// they changed), which reads them from the frame's draws; the page copies
+// none of the menu's geometry.
+
+var kPressesToATargetMost = 16;  // a target not reached by then is given up
+
+// The panels that scroll take the focus too, so that a keyboard can scroll
+// them; each is named by its heading. The log's panel is a live log: a
+// screen reader reads the lines added.
+function letScrollingPanelsTakeFocus() {
+  acPage.logList.parentElement.setAttribute('role', 'log');
+  document.querySelectorAll('aside > section').forEach(function (section, i) {
+    var heading = section.querySelector('h2');
+    if (!heading || getComputedStyle(section).overflowY !== 'auto') return;
+    heading.id = heading.id || 'panel-heading-' + i;
+    section.tabIndex = 0;
+    if (!section.hasAttribute('role')) section.setAttribute('role', 'region');
+    section.setAttribute('aria-labelledby', heading.id);
+  });
+}
+
+function stageHasFocus() { return document.activeElement === acPage.canvas; }
+
+function focusStage() {
+  if (acPage.canvas && !stageHasFocus()) acPage.canvas.focus({preventScroll: true});
+}
+
+// A button that acts as the mouse button, the finger or the pen goes down
+// (a tap on a touch screen need not end in a click) and gives the keys to
+// the game; a click with no pointer behind it (Enter or Space on the
+// focused button, assistive tools: detail 0) acts too, and leaves the
+// focus where the keyboard put it.
+function actOnPress(button, act) {
+  button.addEventListener('pointerdown', function (p) {
+    if (p.button !== 0 || !acPage.started || button.disabled) return;
+    p.preventDefault();
+    focusStage();
+    act();
+  });
+  button.addEventListener('click', function (c) { if (c.detail === 0 && acPage.started) act(); });
+}
+
+// The target under (x, y), fractions of the picture; null for none.
+function menuTargetAt(x, y) {
+  var view = acPage.menuView;
+  if (!view || !view.targets) return null;
+  return view.targets.find(function (t) {
+    return x >= t.x && x <= t.x + t.width && y >= t.y && y <= t.y + t.height;
+  }) || null;
+}
+
+function clickMenuAt(x, y) {
+  var target = menuTargetAt(x, y);
+  if (!target) return;
+  if (target.selected) {
+    acPage.goingTo = null;
+    if (target.kind !== 'tab') pressControl(acPage.facts.selectControl);
+    return;
+  }
+  acPage.goingTo = {kind: target.kind, column: target.column, row: target.row, presses: 0};
+}
+
+// After a frame: the next press towards the target clicked, if any.
+function pressTowardTarget() {
+  var going = acPage.goingTo;
+  if (!going) return;
+  var control = ccall('ac_press_toward', 'number', ['string', 'number', 'number'], [going.kind, going.column, going.row]);
+  if (control < 0 || going.presses >= kPressesToATargetMost) { acPage.goingTo = null; return; }
+  going.presses += 1;
+  pressControl(acPage.facts.controls[control].control);
+}
+
+// The strip, the hint and the spoken line, when the menu as seen changed.
+function updateMenuView(changes) {
+  if (changes === acPage.menuViewChanges) return;
+  acPage.menuViewChanges = changes;
+  var view = JSON.parse(UTF8ToString(_ac_menu_view_json()));
+  if (acPage.menuView && view.page !== acPage.menuView.page) acPage.goingTo = null;
+  acPage.menuView = view;
+  updateStrip(view.prompts || []);
+  var hint = document.getElementById('hint');
+  if (hint.textContent !== (view.hint || '')) hint.textContent = view.hint || '';
+  var said = document.getElementById('said');
+  if (said.textContent !== view.said) said.textContent = view.said || '';
+}
+
+// The strip: a button for each prompt of the bar, in its order, enabled as
+// it shows it (then the tabs' controls, which the bar does not show), each
+// named by its label and showing its key.
+function updateStrip(prompts) {
+  var strip = document.getElementById('strip'), facts = acPage.facts;
+  prompts.forEach(function (prompt, i) {
+    var button = acPage.stripButtons[i];
+    if (!button) {
+      button = document.createElement('button');
+      button.type = 'button';
+      button.appendChild(document.createElement('kbd')).setAttribute('aria-hidden', 'true');
+      button.appendChild(document.createElement('span'));
+      actOnPress(button, function () { pressControl(button.dataset.control); });
+      strip.appendChild(button);
+      acPage.stripButtons.push(button);
+    }
+    var control = facts.controls.find(function (c) { return c.control === prompt.control; });
+    var use = facts.uses.find(function (u) { return u.control === prompt.control; });
+    var label = prompt.shown ? prompt.label : use.use;
+    var glyph = acPage.padGlyphs ? control.padGlyph : control.glyph;
+    button.dataset.control = prompt.control;
+    if (button.firstChild.textContent !== glyph) button.firstChild.textContent = glyph;
+    if (button.lastChild.textContent !== label) button.lastChild.textContent = label;
+    button.setAttribute('aria-keyshortcuts', shortcutOfKey(control.key));
+    button.disabled = !prompt.enabled;
+  });
+  while (acPage.stripButtons.length > prompts.length) {
+    var gone = acPage.stripButtons.pop();
+    if (document.activeElement === gone) focusStage();
+    strip.removeChild(gone);
+  }
 }
 
 // [SECTION] The panel
@@ -1000,6 +1177,8 @@ function runFrame(now, next) {
   updatePanel(values);
   updateLog(HEAPF64[values + valueAt.logged]);
   updateEquipped(HEAPF64[values + valueAt.equippedChanges]);
+  updateMenuView(HEAPF64[values + valueAt.menuViewChanges]);
+  pressTowardTarget();
   // A new "Cards.dat" and the money that goes with it, in one store.
   if (_ac_files_changed()) storeAfterFrame();
   if (!acPage.firstFrameMs) {
@@ -1144,11 +1323,13 @@ function startSession() {
   acPage.session += 1;
   acPage.lastFrameTime = 0;
   acPage.tablesStarted = -1;  // a new session's tables
+  acPage.menuViewChanges = -1;  // and its menu, read afresh
+  acPage.goingTo = null;
   acPage.started = true;
-  document.getElementById('status').textContent =
-      'The real plug-in in a simulated world, beside Madam Nazar.';
+  document.getElementById('status').textContent = 'Playing beside Madam Nazar.';
   window.requestAnimationFrame(frameOfSession(acPage.session));
   watchForWaitingTabs(acPage.session);
+  if (!document.activeElement || document.activeElement === document.body) focusStage();
 }
 
 Module.onAbort = function (what) {

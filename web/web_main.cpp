@@ -55,6 +55,7 @@
 #include "host.h"
 #include "host/platform.h"
 #include "host/platform_browser.h"
+#include "menu_view.h"
 #include "page_controls.h"
 #include "scene.h"
 #include "ui/tier_marks.h"
@@ -159,6 +160,11 @@ struct Page {
     sim::Scene scene;
     sim::SceneList sceneList;
     std::vector<float> lastNumbers;
+    // The menu as the player sees it after the last frame (menu_view.h), and
+    // a count of the frames after which it differed, for the page's strip,
+    // clicks and spoken line.
+    sim::MenuView menuView;
+    int32_t menuViewChanges = 0;
 };
 
 // Where ac_scene's list and tables lie in the module's memory, and whether
@@ -293,6 +299,7 @@ constexpr PageValue kPageValues[] = {
     {"logged", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.world.logged); }},
     {"equippedChanges", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.equippedChanges); }},
     {"menuShown", ValueKind::Page, [](const Page& p) { return sim::pageShown(p.world).empty() ? 0.0 : 1.0; }},
+    {"menuViewChanges", ValueKind::Page, [](const Page& p) { return static_cast<double>(p.menuViewChanges); }},
 };
 
 double g_values[std::size(kPageValues)];  // what the last ac_values read
@@ -419,6 +426,7 @@ void appendPageFacts(std::string& out) {
     appendStringField(out, "padGlyph", kWheelKey.padGlyph);
     appendStringField(out, "use", kWheelUse);
     out += '}';
+    appendStringField(out, "selectControl", sim::kSelectControl);
     appendField(out, "events");
     appendArray(out, kWorldEvents, [](std::string& o, const WorldEvent& event) {
         o += '{';
@@ -456,6 +464,11 @@ void runFrame(Page& page, double stepMs) {
     }
     page.host.runFrames(1);
     faceVendor(page);
+    sim::MenuView view = sim::menuView(page.world);
+    if (view != page.menuView) {
+        page.menuView = std::move(view);
+        ++page.menuViewChanges;
+    }
     if (equippedNow() != equippedBefore) ++page.equippedChanges;
     const uint32_t now = cardsDatStamp();
     const bool written = now != page.saved;
@@ -594,6 +607,27 @@ EMSCRIPTEN_KEEPALIVE const char* ac_open_cards(int32_t size) {
 // A control of the prompt bar pressed in the next frame (kControlKeys' names).
 EMSCRIPTEN_KEEPALIVE void ac_press(const char* control) {
     if (g_page) g_page->world.nextPressed.insert(sim::nameHash(control));
+}
+
+// The menu as the player sees it after the last frame (sim::menuViewJson).
+EMSCRIPTEN_KEEPALIVE const char* ac_menu_view_json() {
+    g_text = g_page ? sim::menuViewJson(g_page->menuView) : std::string("{}");
+    return g_text.c_str();
+}
+
+// The control a player presses next to move the selection to the target of
+// `kind` (sim::kMenuTargetKindNames) at (column, row): its index in
+// kControlKeys, -1 once it is selected or when the menu shows no such target.
+EMSCRIPTEN_KEEPALIVE int ac_press_toward(const char* kind, int column, int row) {
+    if (!g_page) return -1;
+    for (size_t k = 0; k < std::size(sim::kMenuTargetKindNames); ++k) {
+        if (std::strcmp(kind, sim::kMenuTargetKindNames[k]) != 0) continue;
+        const char* control =
+            sim::pressToward(g_page->menuView, static_cast<sim::MenuTarget::Kind>(k), column, row);
+        for (size_t i = 0; control && i < std::size(sim::kControlKeys); ++i)
+            if (std::strcmp(sim::kControlKeys[i].control, control) == 0) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 // The weapon wheel held open (Tab down) or let go.

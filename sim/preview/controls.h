@@ -45,8 +45,9 @@ constexpr ControlKey kControlKeys[] = {
 };
 
 // The weapon wheel: held open on its key or pad button (LB outside the
-// menu, as in the game; inside it LB is the previous tab).
-constexpr ControlKey kWheelControl = {"INPUT_OPEN_WHEEL_MENU", "Tab", "Tab", kPadLB, "LB"};
+// menu, as in the game; inside it LB is the previous tab). Not the game's
+// Tab: in the page Tab moves the focus on to the page's buttons.
+constexpr ControlKey kWheelControl = {"INPUT_OPEN_WHEEL_MENU", "W", "w", kPadLB, "LB"};
 
 // The table as a JSON array of {"control", "glyph", "key", "pad",
 // "padGlyph"} objects, in the table's order, for the page's legend, keys and

@@ -36,7 +36,7 @@ constexpr ControlUse kControlUses[] = {
     {"INPUT_FRONTEND_RIGHT", "Move the selection"},
     {"INPUT_FRONTEND_ACCEPT", "Select, buy, upgrade"},
     {"INPUT_FRONTEND_CANCEL", "Back"},
-    {"INPUT_JUMP", "Card tiers"},
+    {"INPUT_JUMP", "Upgrade (the card's tiers)"},
     {"INPUT_SHOP_BUY", "Remove the card"},
     {"INPUT_GAME_MENU_TAB_LEFT", "Previous tab"},
     {"INPUT_GAME_MENU_TAB_RIGHT", "Next tab"},

@@ -1111,6 +1111,8 @@ void appendJsonNumber(std::string& out, double value) { appendNumber(out, value)
 
 void appendJsonString(std::string& out, const std::string& text) { appendString(out, text); }
 
+std::string latin1ToUtf8(const std::string& text) { return toUtf8(text); }
+
 std::string sceneToJson(const Scene& scene) {
     std::string out = "{\"width\":" + std::to_string(scene.width) + ",\"height\":" + std::to_string(scene.height) +
                       ",\"items\":[";

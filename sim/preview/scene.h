@@ -168,4 +168,7 @@ void sceneToListKeepingTables(const Scene& scene, SceneList& list);
 void appendJsonNumber(std::string& out, double value);
 void appendJsonString(std::string& out, const std::string& text);
 
+// A text of the plug-in's (8-bit, read as Latin-1) in UTF-8, as the scene writes its texts.
+std::string latin1ToUtf8(const std::string& text);
+
 }  // namespace sim

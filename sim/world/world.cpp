@@ -40,7 +40,8 @@ constexpr const char* kHitWeapon = "WEAPON_REVOLVER_CATTLEMAN";  // what hits th
 
 // The titles the menu pages draw; the last one drawn in a frame names the page shown.
 constexpr const char* kPageTitles[] = {
-    "ABILITY LOADOUT", "DEAD EYE ABILITIES", "CARD TIERS", "COMBAT ABILITIES", "RECOVERY ABILITIES", "DEFENSE ABILITIES",
+    kLoadoutPageTitle, "DEAD EYE ABILITIES", kCardTiersPageTitle, "COMBAT ABILITIES", "RECOVERY ABILITIES",
+    "DEFENSE ABILITIES",
 };
 
 // The model's reading of the two weapon tests: the first passes for a

@@ -331,6 +331,9 @@ bool placePlayerBesideVendor(World& world);
 // The title of the menu page drawn last in this frame ("ABILITY LOADOUT",
 // "CARD TIERS", "RECOVERY ABILITIES", ...), "" when no page was drawn.
 std::string pageShown(const World& world);
+// The titles of the two menu pages that are no list (the lists draw their tab's title).
+constexpr const char* kLoadoutPageTitle = "ABILITY LOADOUT";
+constexpr const char* kCardTiersPageTitle = "CARD TIERS";
 
 // The hash the game gives a name (the host's hash of the lower-cased name).
 uint32_t nameHash(const std::string& name);

@@ -46,6 +46,8 @@ const kLimits = {
     touchScreen: 'Firefox\'s touch emulation reports no touch screen (maxTouchPoints 0, no coarse pointer): ' +
                  'the page is told of one by a stand-in for navigator.maxTouchPoints',
     trace: 'no timeline trace over WebDriver BiDi',
+    phoneRoad: 'Firefox\'s touch emulation reports no touch screen and its taps end in no click: the phone road is ' +
+               'Chromium\'s',
   },
   webkit: {
     touch: 'WebKitGTK\'s WebDriver gives a touch pointer as a mouse here (no touch events)',
@@ -63,7 +65,7 @@ const kFirefoxPrivatePrefs = {'browser.privatebrowsing.autostart': true, 'dom.in
 // WebDriver's key values for the key names the tests use (the others are
 // the characters themselves).
 const kWebDriverKeys = {
-  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003',
+  Enter: '\uE007', Escape: '\uE00C', Tab: '\uE004', Backspace: '\uE003', Shift: '\uE008',
   ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
 };
 
@@ -112,6 +114,8 @@ class PuppeteerPage {
   async keyDown(key) { await this.page.keyboard.down(key); }
   async keyUp(key) { await this.page.keyboard.up(key); }
   async click(x, y) { await this.page.mouse.click(x, y); }
+  async mouseDown(x, y) { await this.page.mouse.move(x, y); await this.page.mouse.down(); }
+  async mouseUp() { await this.page.mouse.up(); }
   async clickElement(selector) { await this.page.click(selector); }
   async tap(x, y) { await this.page.touchscreen.tap(x, y); }
   async tapElement(selector) { await this.page.tap(selector); }
@@ -285,6 +289,14 @@ class WebDriverPage {
                 {type: 'pointerUp', button: 0}]}]});
   }
   async click(x, y) { await this.pointer('mouse', x, y); }
+  async mouseDown(x, y) {
+    await this.command('POST', '/actions', {actions: [{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+      actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y)}, {type: 'pointerDown', button: 0}]}]});
+  }
+  async mouseUp() {
+    await this.command('POST', '/actions', {actions: [{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+      actions: [{type: 'pointerUp', button: 0}]}]});
+  }
   async clickElement(selector) {
     const box = await this.evaluate((s) => {
       const r = document.querySelector(s).getBoundingClientRect();

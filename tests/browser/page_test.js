@@ -30,6 +30,8 @@
 //  10. storage the browser refuses (stand-ins for IndexedDB: no database, a
 //      failed open, every store aborted as when the disk is full), told by
 //      state().storage and the line, gone once a store is taken again.
+//  11. every input on its own (page_inputs.js): the mouse only, the keyboard
+//      only, a phone upright, assistive tools (between 7 and 8).
 // Where an engine cannot do a step here, the test says so ("skip ...") and
 // why (engines.js's limits).
 //
@@ -46,6 +48,7 @@ const os = require('node:os');
 const path = require('node:path');
 const url = require('node:url');
 const {kEngineNames, kFirefoxPrivatePrefs, launchBrowser} = require('./engines.js');
+const {playWithEveryInput} = require('./page_inputs.js');
 const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, resourcesLoaded,
        runWithBrowser, sleep, state, waitForState, waitOutBackGuard} = require('./page_driver.js');
 
@@ -139,14 +142,14 @@ async function gameFiles(page) {
 }
 
 // Keys pressed so far left the page where it was: not scrolled, the focus
-// not moved off the page's body.
+// still on the picture (the stage takes the keys while it has the focus).
 async function assertPageStill(page, say) {
   const where = await page.evaluate(() => ({
     scroll: [window.scrollX, window.scrollY],
     focus: document.activeElement ? document.activeElement.tagName : '',
   }));
   assert.deepEqual(where.scroll, [0, 0], `${say}: the page scrolled`);
-  assert.equal(where.focus, 'BODY', `${say}: the focus moved to ${where.focus}`);
+  assert.equal(where.focus, 'CANVAS', `${say}: the focus moved to ${where.focus}`);
 }
 
 // The canvas (16:9), the events and the buttons are in the window, and the
@@ -200,14 +203,14 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
   await playRoad(page, (done) => console.log(`ok  ${done}`));
   await assertPageStill(page, 'after the road');
 
-  // The weapon wheel: the plug-in draws its overlay while Tab is held, and
+  // The weapon wheel: the plug-in draws its overlay while W is held, and
   // nothing once it is let go.
-  await page.keyDown('Tab');
-  await waitForState(page, 'the wheel overlay while Tab is held', (s) => s.draws > 0);
-  await assertPageStill(page, 'with Tab held');
-  await page.keyUp('Tab');
-  await waitForState(page, 'no overlay once Tab is let go', (s) => s.draws === 0);
-  console.log('ok  the weapon wheel overlay shows while Tab is held');
+  await page.keyDown('w');
+  await waitForState(page, 'the wheel overlay while W is held', (s) => s.draws > 0);
+  await assertPageStill(page, 'with W held');
+  await page.keyUp('w');
+  await waitForState(page, 'no overlay once W is let go', (s) => s.draws === 0);
+  console.log('ok  the weapon wheel overlay shows while W is held');
 
   // The autosave writes "Cards.dat" (and the page stores it in IndexedDB).
   await sleep(kAutosaveWaitMs);
@@ -301,6 +304,11 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
   await clickEveryPrompt(page);
   await useTheEventButtons(browser, page);
   await playWithAPad(page);
+  // Before the files: headless Firefox gives the keyboard to its downloads
+  // for good once a file is downloaded, and a focused button then takes no Enter.
+  const startOver = (p) => reloadedBy(p, () => p.acceptingDialogs(() => p.clickElement('#start-over')),
+                                      'the page started over');
+  await playWithEveryInput(browser, page, outDir, {startOver, afterLoad, skip});
   await cardsOutAndIn(page, downloads);
   await playOnAPhone(browser, page, outDir);
 
