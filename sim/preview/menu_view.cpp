@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "cards/cards.h"
 #include "controls.h"
@@ -81,12 +82,12 @@ bool frameDrawn(const World& world, const FramePiece& first, float& dx, float& d
 
 int stepsOf(float distance, float step) { return static_cast<int>(std::lround(distance / step)); }
 
-// The texts drawn on the line at `y`, left to right.
+// The texts drawn on the line at `y`, left to right as the game lays them out.
 std::vector<std::string> textsOnLine(const World& world, float y) {
     std::vector<std::pair<float, std::string>> found;
     for (const DrawItem& item : world.draws)
         if (item.kind == DrawItem::Kind::Text && std::fabs(item.y - y) < kSameLine)
-            found.emplace_back(item.x, latin1ToUtf8(stripMarkup(item.markup)));
+            found.emplace_back(placeText(item.markup, item.x).x, latin1ToUtf8(stripMarkup(item.markup)));
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> texts;
     for (auto& text : found) texts.push_back(std::move(text.second));
@@ -198,7 +199,7 @@ const MenuTarget* selectedTarget(const MenuView& view, bool tab) {
 
 const char* glyphOf(const char* control) {
     for (const ControlKey& key : kControlKeys)
-        if (std::strcmp(key.control, control) == 0) return key.glyph;
+        if (std::string_view(key.control) == control) return key.glyph;
     return "";
 }
 
