@@ -91,7 +91,7 @@ struct StartCase {
     const char* temporary;   // "Cards.dat.tmp" at start-up: its text, or null for none
     int olderKeptAside;      // the first this many kept-aside names are taken by an earlier run
     const char* keptAs;      // the name the found file ends up under, or null
-    std::string savedAfter;  // what is at "Cards.dat" after 80 frames
+    std::string savedAfter;  // what is at "Cards.dat" after 80 frames (a card bought after 30)
     const char* notice;      // why the menu says the collection is not being saved, or null
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -99,14 +99,16 @@ void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 const char* const kClean = "0 3 0 0 0 0 0 0 0 2 ";  // tier III of card 1, tier II of card 9
 
 const StartCase kStartCases[] = {
-    {"NoFile", nullptr, nullptr, 0, nullptr, kAllZeros, nullptr},
-    {"Clean", kClean, nullptr, 0, nullptr, tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}}), nullptr},
-    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}}),
+    {"NoFile", nullptr, nullptr, 0, nullptr, tiersText({{kHangman, 1}}), nullptr},
+    {"Clean", kClean, nullptr, 0, nullptr,
+     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}, {kHangman, 1}}), nullptr},
+    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
-    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2", tiersText({{kMomentToRecuperate, 2}}),
+    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2",
+     tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad2"},
     {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), nullptr, 8, "Cards.dat.bad9",
-     tiersText({{kMomentToRecuperate, 2}}),
+     tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad9"},
     // Nothing may be written over the damaged file while it cannot be kept.
     {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), nullptr, 9, nullptr, kDamaged,
@@ -115,11 +117,12 @@ const StartCase kStartCases[] = {
      "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)"},
     // A replace cut off before the temporary file took the name: that file
     // is the last save, loaded by the usual rules.
-    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}}),
+    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad",
+     tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
     // Beside "Cards.dat", the temporary file is no save: it is never read.
     {"CleanWithATemporaryFile", kClean, kDamaged.c_str(), 0, nullptr,
-     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}}), nullptr},
+     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}, {kHangman, 1}}), nullptr},
 };
 
 struct StartTest : NotSavedTest, ::testing::WithParamInterface<StartCase> {};
@@ -132,7 +135,9 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     for (int n = 0; n < c.olderKeptAside; ++n) std::ofstream(kKeptAsideNames[n]) << olderKeptAside(n);
 
     start();
-    idle(68);
+    idle(30);
+    g_cardTier[kHangman] = 1;  // bought
+    idle(38);
     openMenu();
     const int last = idle(10);
     ASSERT_EQ(last, 79);
@@ -224,7 +229,7 @@ TEST_F(NotSavedTest, AStartWithoutCardsDatNamesTheNewestCopyKeptAside) {
     openMenu();
     const int last = idle(5);
     EXPECT_EQ(noticeIn(last), "Cards.dat was not found: the newest copy kept aside is Cards.dat.bad2");
-    EXPECT_EQ(readSave(), kAllZeros);
+    EXPECT_EQ(readSave(), "<none>");
     for (auto [name, secondsAgo] : copies) EXPECT_EQ(readFile(name), name);
 }
 
@@ -471,14 +476,16 @@ TEST_F(NotSavedTest, AnotherCollectionWrittenOverCardsDatIsKeptAsideAndNamed) {
     idle(40);
     ASSERT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
 
-    // A backup put back while the game runs: a clean file of another collection.
+    // A backup put back while the game runs: a clean file of another
+    // collection. It joins the run's: each card at the higher tier.
     const std::string backup = "0 0 0 0 0 3\r\n";
     writeSave(backup);
     openMenu();
     const int last = idle(40);
     EXPECT_EQ(readFile("Cards.dat.bad2"), backup);
     EXPECT_EQ(readFile("Cards.dat.bad"), olderKeptAside(0));
-    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kKickInTheButt, 1}}));
+    EXPECT_EQ(g_cardTier[kQuiteAnInspiration], 3);
     EXPECT_EQ(noticeIn(last), "Cards.dat was changed outside the game: that copy is kept as Cards.dat.bad2");
 }
 
@@ -563,6 +570,99 @@ TEST_P(ReadAgainTest, AFileReadableLaterJoinsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReadAgainTest, ::testing::ValuesIn(kReadAgainCases),
                          [](const ::testing::TestParamInfo<ReadAgainCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] A file the run did not read
+
+// "Cards.dat" at start-up (or none), then `later` put there after 40 frames
+// by another program (a sync client, a backup put back); meanwhile the run
+// may buy and equip. The file the run did not read joins the collection:
+// each card at the higher tier, the file's loadout unless the player
+// changed the loadout. Where it holds less than the join, it is kept aside
+// before it is replaced; else it stays.
+struct JoinCase {
+    const char* name;
+    const char* atStart;  // null: none
+    std::string later;
+    std::initializer_list<std::pair<int, int>> bought;    // before `later` appears
+    std::initializer_list<std::pair<int, int>> slotsSet;  // (slot, card) chosen before it appears
+    std::string savedAfter;
+    bool keptAside;  // `later` ends up in "Cards.dat.bad"
+};
+void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kLater = fileText({{kPaintItBlack, 3}, {kPeakCondition, 1}}, {kPaintItBlack, kPeakCondition, 0, 0});
+
+const JoinCase kJoinCases[] = {
+    {"AppearsAfterAnEmptyStart", nullptr, kLater, {}, {}, kLater, false},
+    {"AppearsAsUtf16", nullptr, std::string("\xFF\xFE") + [] {
+         std::string units;
+         for (char c : kLater) units += std::string{c, '\0'};
+         return units;
+     }(), {}, {}, kLater, false},
+    {"AppearsAfterACardWasBought", nullptr, kLater, {{kPaintItBlack, 1}, {kSharpshooter, 2}}, {},
+     fileText({{kPaintItBlack, 3}, {kSharpshooter, 2}, {kPeakCondition, 1}}, {kPaintItBlack, kPeakCondition, 0, 0}),
+     true},
+    {"RestoredDuringPlay", "0 0 0 0 0 0 0 0 0 3 ", kLater, {{kFocusFire, 1}}, {},
+     fileText({{kFocusFire, 1}, {kPaintItBlack, 3}, {kSharpshooter, 3}, {kPeakCondition, 1}},
+              {kPaintItBlack, kPeakCondition, 0, 0}),
+     true},
+    {"RestoredAfterThePlayerEquipped", "0 0 0 0 0 0 0 0 0 3 ", kLater, {}, {{1, kSharpshooter}},
+     fileText({{kPaintItBlack, 3}, {kSharpshooter, 3}, {kPeakCondition, 1}}, {0, kSharpshooter, 0, 0}), true},
+};
+
+struct JoinTest : NotSavedTest, ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoinTest, AFileTheRunDidNotReadIsJoinedNotReplaced) {
+    const JoinCase& c = GetParam();
+    if (c.atStart) writeSave(c.atStart);
+    start();
+    for (auto [card, tier] : c.bought) g_cardTier[card] = tier;
+    for (auto [slot, card] : c.slotsSet) setLoadoutSlot(slot, card);
+    idle(40);
+    writeSave(c.later);
+    openMenu();
+    const int last = idle(40);
+    EXPECT_EQ(readSave(), c.savedAfter);
+    EXPECT_EQ(collectionText(), c.savedAfter);
+    EXPECT_EQ(readFile("Cards.dat.bad"), c.keptAside ? c.later : "<none>");
+    EXPECT_FALSE(exists("Cards.dat.bad2"));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    EXPECT_EQ(noticeIn(last), c.keptAside ? "Cards.dat was changed outside the game: that copy is kept as Cards.dat.bad" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JoinTest, ::testing::ValuesIn(kJoinCases),
+                         [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+// Every start names the newest copy kept aside that holds a card at a
+// higher tier than "Cards.dat"; a copy that holds no more is not named.
+TEST_F(NotSavedTest, EveryStartNamesACopyKeptAsideWithAHigherTier) {
+    writeSave(tiersText({{kFocusFire, 2}}));
+    const std::pair<const char*, std::string> copies[] = {
+        {"Cards.dat.bad", tiersText({{kFocusFire, 3}})},             // oldest, higher
+        {"Cards.dat.bad2", tiersText({{kFocusFire, 1}, {kSharpshooter, 1}})},  // higher (a card not owned)
+        {"Cards.dat.bad3", tiersText({{kFocusFire, 2}})},             // newest, no more
+    };
+    for (size_t n = 0; n < 3; ++n) {
+        std::ofstream(copies[n].first) << copies[n].second;
+        const timespec times[2] = {{time(nullptr) - 300 + 100 * static_cast<time_t>(n), 0},
+                                   {time(nullptr) - 300 + 100 * static_cast<time_t>(n), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, copies[n].first, times, 0), 0);
+    }
+    start();
+    openMenu();
+    EXPECT_EQ(noticeIn(idle(5)), "A copy kept aside earlier holds cards at a higher tier than Cards.dat: Cards.dat.bad2");
+    // The next start says it again; once no copy holds more, none says it.
+    AutosaveState next;
+    loadCards(next);
+    EXPECT_EQ(next.keptAsideReason, KeptAsideReason::HigherTierKeptAside);
+    EXPECT_STREQ(next.keptAs, "Cards.dat.bad2");
+    std::remove("Cards.dat.bad2");
+    std::remove("Cards.dat.bad");
+    AutosaveState last;
+    loadCards(last);
+    EXPECT_EQ(last.keptAsideReason, KeptAsideReason::None);
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 2}}));
+}
 
 // [SECTION] The run's folder
 

@@ -172,6 +172,7 @@ enum class KeptAsideReason {
     Damaged,         // it could not be read cleanly
     ChangedOutside,  // another program (or the player) put it there while the game ran
     FoundWithoutSave,  // none in this run: start-up found copies kept aside, and no "Cards.dat"
+    HigherTierKeptAside,  // none in this run: start-up found a copy kept aside with a card at a higher tier
     Count
 };
 
@@ -199,9 +200,14 @@ struct AutosaveState {
     // collection that holds; knownSize -1 while it knows no such bytes (none
     // read yet, or a damaged file). Only these bytes, or a clean file of the
     // collection, are ever replaced; anything else is kept aside first.
+    // A damaged file is known too (knownDamaged): it stays as it is while
+    // the collection is knownValues, as the run took it in, and is kept
+    // aside before it is replaced. knownValues stays the collection as last
+    // read or saved while no bytes are known.
     int32_t knownSize = -1;
-    char knownBytes[kMaxSaveFileBytes] = {};
+    char knownBytes[kMaxSaveFileBytes + 1] = {};  // as read: one byte more tells a file cut short
     CardValues knownValues;
+    bool knownDamaged = false;
     // The copy kept aside last in this run, shown by the menu pages (or the
     // newest one start-up found without a "Cards.dat"), and the start of its
     // bytes (keptSize -1 while none was kept in this run): "Cards.dat"

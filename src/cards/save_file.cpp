@@ -154,27 +154,75 @@ static bool mendValues(CardValues& values) {
     return mended;
 }
 
+// A file's bytes as the text they hold: UTF-8 (or ASCII) as they are, past
+// a byte-order mark; UTF-16 (little or big endian, after its byte-order
+// mark, as Notepad's "Unicode" and Windows PowerShell 5 write it) one
+// character per unit. A character outside ASCII becomes one that cannot
+// begin a value; an odd byte at the end of UTF-16 marks the text unclean.
+struct DecodedText {
+    char units[kMaxSaveFileBytes];
+    const char* text = nullptr;
+    size_t size = 0;
+    bool strayByte = false;
+};
+
+static void decodeText(const char* bytes, size_t size, DecodedText& decoded) {
+    const auto byte = [bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const bool littleEndian = size >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+    const bool bigEndian = size >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+    if (!littleEndian && !bigEndian) {
+        const bool mark = size >= kByteOrderMarkSize && std::memcmp(bytes, kByteOrderMark, kByteOrderMarkSize) == 0;
+        decoded.text = mark ? bytes + kByteOrderMarkSize : bytes;
+        decoded.size = mark ? size - kByteOrderMarkSize : size;
+        return;
+    }
+    size_t count = 0;
+    for (size_t at = 2; at + 1 < size; at += 2) {
+        const unsigned unit = littleEndian ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1);
+        decoded.units[count++] = unit < 0x80 ? static_cast<char>(unit) : '\x7F';
+    }
+    decoded.text = decoded.units;
+    decoded.size = count;
+    decoded.strayByte = size % 2 != 0;
+}
+
 // Reads the values of the first `size` bytes of a file (of which more than
 // kMaxSaveFileBytes means it was cut short) into `values`, which start at 0,
 // and mends them. True when the text loaded cleanly: every value read as it
 // stands, no unreadable value, nothing beyond the values read, nothing
 // mended. A text that simply ends early is clean.
-static bool readCards(const char* text, size_t size, CardValues& values) {
+static bool readCards(const char* bytes, size_t size, CardValues& values) {
     const bool cutShort = size > kMaxSaveFileBytes;
-    const char* at = text;
-    const char* const end = text + (cutShort ? kMaxSaveFileBytes : size);
-    if (size >= kByteOrderMarkSize && std::memcmp(text, kByteOrderMark, kByteOrderMarkSize) == 0)
-        at += kByteOrderMarkSize;
+    DecodedText decoded;
+    decodeText(bytes, cutShort ? kMaxSaveFileBytes : size, decoded);
+    const char* at = decoded.text;
+    const char* const end = decoded.text + decoded.size;
     values = CardValues{};
     for (int position = 0; position < kSaveValueCount; ++position)
         if (!readValue(at, end, cutShort, values.at[position])) break;
     // Whatever is left past white space was not read: an unreadable value,
     // more than 44 values, or the part of the file past the read limit.
     skipSpace(at, end);
-    const bool clean = at == end && !cutShort;
+    const bool clean = at == end && !cutShort && !decoded.strayByte;
     // Mended in any case, so that no damaged value reaches the pages.
     return !mendValues(values) && clean;
 }
+
+// The run's collection `run` joined with the collection `file` of a file
+// read late: each card at the higher of its two tiers; the loadout as the
+// player set it in this run if they equipped or removed a card, else the
+// file's.
+static CardValues joined(const CardValues& run, const CardValues& file) {
+    CardValues join = run;
+    for (CardId id = 0; id < kCatalogueSize; ++id)
+        if (file.at[id] > join.at[id]) join.at[id] = file.at[id];
+    if (!g_loadoutChangedThisRun)
+        for (int slot = 0; slot < kLoadoutSlots; ++slot)
+            join.at[kCatalogueSize + slot] = file.at[kCatalogueSize + slot];
+    return join;
+}
+
+static bool isEmptyCollection(const CardValues& values) { return sameValues(values, CardValues{}); }
 
 // [SECTION] What the run knows of the file
 
@@ -185,14 +233,22 @@ struct FileText {
     size_t size = 0;
 };
 
-// Records `text` as what this run last read or wrote, holding `values`.
-static void rememberFile(AutosaveState& autosave, const char* text, size_t size, const CardValues& values) {
+// Records `text` as what this run last read or wrote, holding `values`
+// (for a damaged file, the collection as the run took it in).
+static void rememberFile(AutosaveState& autosave, const char* text, size_t size, const CardValues& values,
+                         bool damaged = false) {
     autosave.knownSize = static_cast<int32_t>(size);
     std::memcpy(autosave.knownBytes, text, size);
     autosave.knownValues = values;
+    autosave.knownDamaged = damaged;
 }
 
-static void forgetFile(AutosaveState& autosave) { autosave.knownSize = -1; }
+// Forgets the bytes; `values` is the collection the run holds without them.
+static void forgetFile(AutosaveState& autosave, const CardValues& values) {
+    autosave.knownSize = -1;
+    autosave.knownValues = values;
+    autosave.knownDamaged = false;
+}
 
 static bool holdsBytes(const FileText& file, const char* bytes, int32_t size) {
     return size >= 0 && file.size == static_cast<size_t>(size) && std::memcmp(file.bytes, bytes, file.size) == 0;
@@ -202,7 +258,7 @@ static bool holdsBytes(const FileText& file, const char* bytes, int32_t size) {
 // run last read or wrote, a copy this run kept aside, or a clean file of
 // exactly `values`.
 static bool mayReplace(const AutosaveState& autosave, const FileText& file, const CardValues& values) {
-    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize) ||
+    if ((holdsBytes(file, autosave.knownBytes, autosave.knownSize) && !autosave.knownDamaged) ||
         holdsBytes(file, autosave.keptBytes, autosave.keptSize))
         return true;
     CardValues held;
@@ -251,32 +307,42 @@ static FileFailure readSaveFileFinishingReplace(FileText& file) {
 }
 
 // What the run learns from reading "Cards.dat": the values it holds go to
-// `values`. Records the bytes of a clean file as known.
+// `values`. Records the bytes as known (a damaged file's as damaged).
 static void takeFileRead(AutosaveState& autosave, FileFailure read, const FileText& file, CardValues& values) {
     values = CardValues{};
-    forgetFile(autosave);
     autosave.found = SaveFileFound::CleanOrNone;
-    if (read == FileFailure::Missing) return;
+    if (read == FileFailure::Missing) return forgetFile(autosave, values);
     if (read != FileFailure::None) {
         autosave.found = SaveFileFound::Unreadable;
         autosave.problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
-        return;
+        return forgetFile(autosave, values);
     }
-    if (readCards(file.bytes, file.size, values)) rememberFile(autosave, file.bytes, file.size, values);
-    else autosave.found = SaveFileFound::Damaged;
+    const bool clean = readCards(file.bytes, file.size, values);
+    if (!clean) autosave.found = SaveFileFound::Damaged;
+    rememberFile(autosave, file.bytes, file.size, values, !clean);
 }
 
-// With no "Cards.dat", the newest copy an earlier run kept aside (by the
-// time it was written), or null.
-static const char* newestKeptAside() {
+// The newest copy an earlier run kept aside (by the time it was written)
+// that holds a card at a higher tier than the collection `loaded`; with no
+// "Cards.dat" (`anyCopy`), the newest copy, whatever it holds. Null when
+// there is none.
+static const char* newestKeptAside(const CardValues& loaded, bool anyCopy) {
     const char* newest = nullptr;
     uint64_t newestTime = 0;
     for (const char* name : kCardsDatKeptAsideNames) {
         uint64_t time = 0;
-        if (fileWriteTime(name, time) && (!newest || time >= newestTime)) {
-            newest = name;
-            newestTime = time;
+        if (!fileWriteTime(name, time) || (newest && time < newestTime)) continue;
+        if (!anyCopy) {
+            FileText copy;
+            CardValues held;
+            if (readFileStart(name, copy.bytes, sizeof copy.bytes, copy.size) != FileFailure::None) continue;
+            readCards(copy.bytes, copy.size, held);
+            bool higher = false;
+            for (CardId id = kFirstDeadEyeCard; id <= kLastPassiveCard; ++id) higher = higher || held.at[id] > loaded.at[id];
+            if (!higher) continue;
         }
+        newest = name;
+        newestTime = time;
     }
     return newest;
 }
@@ -287,26 +353,45 @@ void loadCards(AutosaveState& autosave) {
     CardValues values;
     takeFileRead(autosave, read, file, values);
     setCollection(values);
-    if (read == FileFailure::Missing) {
-        autosave.keptAs = newestKeptAside();
-        if (autosave.keptAs) autosave.keptAsideReason = KeptAsideReason::FoundWithoutSave;
-    }
+    if (read != FileFailure::None && read != FileFailure::Missing) return;
+    autosave.keptAs = newestKeptAside(values, read == FileFailure::Missing);
+    if (autosave.keptAs)
+        autosave.keptAsideReason =
+            read == FileFailure::Missing ? KeptAsideReason::FoundWithoutSave : KeptAsideReason::HigherTierKeptAside;
 }
 
 // The file that could not be read at start-up, read again. Once it reads,
-// what it holds joins the collection: each card at the higher of the two
-// tiers, the loadout as the player set it in this run if they equipped or
-// removed a card, else the file's.
+// what it holds joins the collection.
 static void readSaveFileAgain(AutosaveState& autosave) {
     FileText file;
     const FileFailure read = readSaveFileFinishingReplace(file);
     CardValues fileValues;
+    const CardValues run = collectionValues();
     takeFileRead(autosave, read, file, fileValues);
     if (autosave.found == SaveFileFound::Unreadable) return;
-    for (CardId id = 0; id < kCatalogueSize; ++id)
-        if (fileValues.at[id] > g_cardTier[id]) g_cardTier[id] = fileValues.at[id];
-    if (!g_loadoutChangedThisRun)
-        for (int slot = 0; slot < kLoadoutSlots; ++slot) g_loadout[slot] = fileValues.at[kCatalogueSize + slot];
+    const CardValues join = joined(run, fileValues);
+    setCollection(join);
+    if (autosave.knownDamaged) autosave.knownValues = join;
+}
+
+// A look at the bytes `file` found at "Cards.dat" before a save. A file this
+// run did not read (one that appeared, changed or was put back) is read
+// late and joins the collection; a clean one is then replaced by the joined
+// collection (kept aside first where it holds less). True when the save
+// ends there, with nothing to write: the file is damaged and the player has
+// changed nothing since the run took it in (it stays as it is until then).
+static bool keepsFileAsItIs(AutosaveState& autosave, const FileText& file) {
+    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize))
+        return autosave.knownDamaged && sameValues(collectionValues(), autosave.knownValues);
+    if (holdsBytes(file, autosave.keptBytes, autosave.keptSize)) return false;
+    CardValues held;
+    const bool clean = readCards(file.bytes, file.size, held);
+    const CardValues join = joined(collectionValues(), held);
+    setCollection(join);
+    autosave.found = clean ? SaveFileFound::CleanOrNone : SaveFileFound::Damaged;
+    if (clean) return false;
+    rememberFile(autosave, file.bytes, file.size, join, true);
+    return true;
 }
 
 // [SECTION] Saving
@@ -416,23 +501,26 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
 
 SaveProblem saveCards(AutosaveState& autosave) {
     if (autosave.found == SaveFileFound::Unreadable) return autosave.problem;  // never saved over unread
-    const CardValues values = collectionValues();
-    char text[kMaxSaveBytes];
-    const size_t size = formatCards(text);
 
     // What is there now decides whether it may be replaced.
     FileText file;
     const FileFailure read = readSaveFile(file);
+    if (read != FileFailure::None && read != FileFailure::Missing) {
+        // Not known to be ours: it is left alone. When the collection is
+        // what was last saved, there is nothing to save anyway.
+        if (autosave.knownSize >= 0 && sameValues(collectionValues(), autosave.knownValues)) return SaveProblem::None;
+        return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
+    }
+    if (read == FileFailure::None && keepsFileAsItIs(autosave, file)) return SaveProblem::None;
+    const CardValues values = collectionValues();
+    // Where there is no file, an empty collection is nothing to keep.
+    if (read == FileFailure::Missing && isEmptyCollection(values)) return SaveProblem::None;
+    char text[kMaxSaveBytes];
+    const size_t size = formatCards(text);
     if (read == FileFailure::None && holdsBytes(file, text, static_cast<int32_t>(size))) {
         rememberFile(autosave, text, size, values);
         autosave.found = SaveFileFound::CleanOrNone;
         return SaveProblem::None;  // nothing to write
-    }
-    if (read != FileFailure::None && read != FileFailure::Missing) {
-        // Not known to be ours: it is left alone. When the collection is
-        // what was last saved, there is nothing to save anyway.
-        if (autosave.knownSize >= 0 && sameValues(values, autosave.knownValues)) return SaveProblem::None;
-        return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
     }
     const SaveProblem placed = putSaveInPlace(autosave, file, read, values, text, size);
     if (placed == SaveProblem::None) rememberFile(autosave, text, size, values);

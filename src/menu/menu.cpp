@@ -107,6 +107,7 @@ constexpr const char* kKeptAsideNoticeTexts[] = {
     "Cards.dat could not be read whole: that copy is kept as %s",
     "Cards.dat was changed outside the game: that copy is kept as %s",
     "Cards.dat was not found: the newest copy kept aside is %s",
+    "A copy kept aside earlier holds cards at a higher tier than Cards.dat: %s",
 };
 static_assert(sizeof kKeptAsideNoticeTexts / sizeof kKeptAsideNoticeTexts[0] == static_cast<size_t>(KeptAsideReason::Count),
               "one line per KeptAsideReason");
