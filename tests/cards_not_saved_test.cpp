@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <ctime>
 
 #include <cerrno>
@@ -570,6 +571,107 @@ TEST_P(ReadAgainTest, AFileReadableLaterJoinsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReadAgainTest, ::testing::ValuesIn(kReadAgainCases),
                          [](const ::testing::TestParamInfo<ReadAgainCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] Told outside the menu
+
+// The save line as the world saw it drawn in the last frame, and the band
+// drawn behind it (null when none).
+struct DrawnLine {
+    const sim::DrawItem* text = nullptr;
+    const sim::DrawItem* band = nullptr;
+};
+
+DrawnLine drawnLine(const sim::World& world) {
+    DrawnLine line;
+    const sim::DrawItem* lastSprite = nullptr;
+    for (const sim::DrawItem& item : world.draws) {
+        if (item.kind == sim::DrawItem::Kind::Sprite) lastSprite = &item;
+        if (item.kind != sim::DrawItem::Kind::Text) continue;
+        if (sim::stripMarkup(item.markup).find("Cards.dat") == std::string::npos) continue;
+        line.text = &item;
+        line.band = lastSprite;
+    }
+    return line;
+}
+
+// The line is drawn in full white (on a page and outside the menu), on a
+// dark band outside the menu.
+void expectReadable(const DrawnLine& line, bool onBand) {
+    ASSERT_NE(line.text, nullptr);
+    EXPECT_EQ(line.text->red, 255);
+    EXPECT_EQ(line.text->green, 255);
+    EXPECT_EQ(line.text->blue, 255);
+    EXPECT_EQ(line.text->alpha, 255);
+    if (!onBand) return;
+    ASSERT_NE(line.band, nullptr);
+    EXPECT_EQ(line.band->texture, "help_text_bg");
+    EXPECT_EQ(line.band->red + line.band->green + line.band->blue, 0);
+    EXPECT_GE(line.band->alpha, 180);
+    // The band holds the line's anchor, at the top edge, clear of the
+    // wheel overlay (from x 0.73) and of the wheel in the middle.
+    EXPECT_LT(std::abs(line.band->y - line.text->y), line.band->height);
+    EXPECT_LE(line.band->x + line.band->width / 2, 0.73f);
+    EXPECT_LE(line.band->y + line.band->height / 2, 0.05f);
+}
+
+// A purchase with the menu closed whose saves fail (the folder refuses the
+// temporary file): the line is drawn with the menu closed from each failed
+// attempt for 10 s of game time, and again at each later failure; while
+// saving fails, the weapon-wheel overlay shows it too.
+TEST_F(NotSavedTest, AFailedSaveOfAChangeIsToldWithTheMenuClosed) {
+    writeSave(tiersText({{kKickInTheButt, 1}}));
+    start();
+    idle(40);
+    files.fault = [](const std::string& function, const std::string&) {
+        return function == "writeFileDurably" ? EACCES : 0;
+    };
+    g_cardTier[kFocusFire] = 1;  // bought; the menu is closed again
+    std::vector<std::pair<int32_t, bool>> shown;  // (game time, line drawn) by frame, the wheel closed
+    bool wheelShown = false;
+    for (int frame = 0; frame < 1300; ++frame) {
+        // Once, a second after the fourth failure's 10 s, before the fifth.
+        const std::vector<int32_t> failed = files.timesOf("writeFileDurably");
+        wheelOpen = !wheelShown && failed.size() == 4 && gameTime + frameStepMs > failed[3] + 11000;
+        const int at = step();
+        if (!wheelOpen) {
+            shown.push_back({gameTime, !noticeIn(at).empty()});
+            continue;
+        }
+        wheelShown = true;
+        wheelOpen = false;
+        EXPECT_EQ(noticeIn(at), "Cards.dat: cards are not being saved (the game folder cannot be written)");
+        expectReadable(drawnLine(world), true);
+    }
+    EXPECT_TRUE(wheelShown);
+    const std::vector<int32_t> failures = files.timesOf("writeFileDurably");
+    ASSERT_GE(failures.size(), 5u);  // 2, 4, 8 and 16 s apart
+    for (const auto& [time, drawn] : shown) {
+        int32_t lastFailure = -1;
+        for (int32_t failure : failures)
+            if (failure <= time) lastFailure = failure;
+        EXPECT_EQ(drawn, lastFailure >= 0 && time < lastFailure + 10000) << "at " << time;
+    }
+
+    // On a page, the line is the pages' own, in white.
+    openMenu();
+    step();
+    expectReadable(drawnLine(world), false);
+}
+
+// A failure with nothing to save (a file that cannot be read, nothing
+// bought) is shown on the pages only.
+TEST_F(NotSavedTest, AFailureWithNoChangeIsNotToldOutsideTheMenu) {
+    writeSave(tiersText({{kKickInTheButt, 1}}));
+    files.fault = [](const std::string& function, const std::string& path) {
+        return function == "readFileStart" && path == "Cards.dat" ? EACCES : 0;
+    };
+    start();
+    for (int frame = 0; frame < 300; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
+    g_cardTier[kFocusFire] = 1;  // bought: its save fails at the next read
+    int told = 0;
+    for (int frame = 0; frame < 400; ++frame) told += !noticeIn(step()).empty();
+    EXPECT_GT(told, 0);
+}
 
 // [SECTION] A file the run did not read
 

@@ -193,9 +193,13 @@ struct AutosaveState {
     int32_t retryTime = 0;  // game ms
     CardValues attempted;
     // A save that failed with a cause that may pass (a program holding the
-    // file) is tried again in every frame until this game time.
+    // file) is tried again until this game time.
     bool patient = false;
     int32_t patienceEnd = 0;
+    // A failed save of a change is told outside the menu too, until this
+    // game time (lineOutsideMenu, set by every autosave step while it lasts).
+    int32_t lineUntil = 0;
+    bool lineOutsideMenu = false;
     // What this run last read from "Cards.dat" or wrote to it, and the
     // collection that holds; knownSize -1 while it knows no such bytes (none
     // read yet, or a damaged file). Only these bytes, or a clean file of the

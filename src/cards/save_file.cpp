@@ -76,6 +76,7 @@ constexpr int32_t kAutosavePeriodMs = 1000;     // game time from one due autosa
 constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried in every frame
 constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
+constexpr int32_t kLineOutsideMenuMs = 10000;  // game time a failed save of a change is told with the menu closed
 constexpr int kMostLooksBeforeReplace = 4;  // a "Cards.dat" still changing after this many looks waits for the next attempt
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8, as some editors put it first
 constexpr size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
@@ -535,6 +536,12 @@ static int32_t addMs(int32_t time, int32_t ms) {
     return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
 }
 
+// Whether the game time `now` is before `until`, by the shorter way round
+// the timer's range.
+static bool isBefore(int32_t now, int32_t until) {
+    return static_cast<int32_t>(static_cast<uint32_t>(until) - static_cast<uint32_t>(now)) > 0;
+}
+
 // A due time more than `periodMs` ahead of the timer was set before the timer
 // went back: it is re-armed from the timer.
 static void rearmIfTimerWentBack(int32_t& dueTime, int32_t now, int32_t periodMs) {
@@ -573,6 +580,9 @@ static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t 
     }
     autosave.patient = false;
     autosave.problem = problem;
+    // A failure of a change the file does not hold yet is told even with
+    // the menu closed, again at each later failure.
+    if (!sameValues(collectionValues(), autosave.knownValues)) autosave.lineUntil = addMs(now, kLineOutsideMenuMs);
     autosave.retryWaitMs = autosave.retryWaitMs == 0 ? kFirstRetryWaitMs
                            : autosave.retryWaitMs >= kLongestRetryWaitMs / 2 ? kLongestRetryWaitMs
                                                                             : autosave.retryWaitMs * 2;
@@ -585,7 +595,10 @@ void autosaveCards(AutosaveState& autosave) {
     rearmIfTimerWentBack(autosave.nextSaveTime, now, kAutosavePeriodMs);
     if (autosave.retryWaitMs != 0) rearmIfTimerWentBack(autosave.retryTime, now, autosave.retryWaitMs);
     if (autosave.patient) rearmIfTimerWentBack(autosave.patienceEnd, now, kPatienceMs);
-    if (!autosave.patient && !(autosave.nextSaveTime < now)) return;
+    if (!autosave.patient && !(autosave.nextSaveTime < now)) {
+        autosave.lineOutsideMenu = autosave.problem != SaveProblem::None && isBefore(now, autosave.lineUntil);
+        return;
+    }
 
     // A file not read yet: read again on the back-off's schedule (the read
     // at start-up counts as the first failure), then saved as any other.
@@ -601,4 +614,5 @@ void autosaveCards(AutosaveState& autosave) {
     const int32_t after = getGameTimer();
     if (attempt || readNow || (unread && autosave.retryWaitMs == 0)) recordAttempt(autosave, problem, after, !unread);
     autosave.nextSaveTime = addMs(after, kAutosavePeriodMs);
+    autosave.lineOutsideMenu = autosave.problem != SaveProblem::None && isBefore(after, autosave.lineUntil);
 }

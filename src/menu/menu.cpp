@@ -63,8 +63,10 @@ static bool isPageToRun(MenuScreen page, MenuScreen stepPage) {
 }
 
 static void drawSaveNotice(const AutosaveState& autosave);
+static void drawSaveLineOutsideMenu(const AutosaveState& autosave);
 
-void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu) {
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu,
+                    bool wheelOverlayShown) {
     const MenuScreen stepPage = g_menuScreen;
     if (isPageToRun(MenuScreen::Loadout, stepPage)) runLoadoutPage(catalogue, playerPed, menu);
     if (isPageToRun(MenuScreen::CardTiers, stepPage)) runCardTiersPage(catalogue, menu);
@@ -73,6 +75,8 @@ void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const Autos
     g_menuInputHeld = false;
     // A page ran in this frame (the one that closes the menu included).
     if (stepPage != MenuScreen::Closed) drawSaveNotice(autosave);
+    else if (autosave.lineOutsideMenu || (wheelOverlayShown && autosave.problem != SaveProblem::None))
+        drawSaveLineOutsideMenu(autosave);
 }
 
 // [SECTION] Save notice
@@ -112,10 +116,36 @@ constexpr const char* kKeptAsideNoticeTexts[] = {
 static_assert(sizeof kKeptAsideNoticeTexts / sizeof kKeptAsideNoticeTexts[0] == static_cast<size_t>(KeptAsideReason::Count),
               "one line per KeptAsideReason");
 
-static void drawSaveNotice(const AutosaveState& autosave) {
+// Outside the menu the same line stands at the top edge of the screen,
+// centred, on a dark band: the game's HUD keeps that edge free (its radar
+// and cores are bottom left, help texts top left, prompts bottom right,
+// subtitles and objectives bottom centre), and the weapon-wheel overlay
+// (top right, from x 0.73) and the wheel itself (the middle) leave it free too.
+//
+//            ┌──────────────────────────────────────┐  y 0.003
+//            │ Cards.dat: cards are not being saved │  centred on x 0.5
+//            └──────────────────────────────────────┘  0.44 by 0.03
+constexpr PageText kSaveLineOutsideMenu = {nullptr, 0.5f, 0.008f, 0.28f, 255, 255, 255, 255, true};
+constexpr float kSaveLineBandCentreX = 0.5f, kSaveLineBandCentreY = 0.018f;
+constexpr float kSaveLineBandWidth = 0.44f, kSaveLineBandHeight = 0.03f;
+constexpr int32_t kSaveLineBandAlpha = 200;
+
+static const char* saveProblemLine(const AutosaveState& autosave) {
     const auto problem = static_cast<size_t>(autosave.problem);
-    if (problem > 0 && problem < static_cast<size_t>(SaveProblem::Count)) {
-        drawPageBody(kSaveNotice, kSaveNoticeTexts[problem]);
+    return problem > 0 && problem < static_cast<size_t>(SaveProblem::Count) ? kSaveNoticeTexts[problem] : nullptr;
+}
+
+static void drawSaveLineOutsideMenu(const AutosaveState& autosave) {
+    const char* line = saveProblemLine(autosave);
+    if (!line) return;
+    drawSpriteByCentre(kFeedsDict, kHelpTextBackgroundTexture, kSaveLineBandCentreX, kSaveLineBandCentreY,
+                       kSaveLineBandWidth, kSaveLineBandHeight, 0.0f, 0, 0, 0, kSaveLineBandAlpha);
+    drawPageBody(kSaveLineOutsideMenu, line);
+}
+
+static void drawSaveNotice(const AutosaveState& autosave) {
+    if (const char* line = saveProblemLine(autosave)) {
+        drawPageBody(kSaveNotice, line);
         return;
     }
     const auto reason = static_cast<size_t>(autosave.keptAsideReason);
