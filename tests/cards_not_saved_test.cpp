@@ -397,7 +397,11 @@ TEST_P(ReasonTest, TheLineSaysWhatTheSystemSaid) {
     const int last = idle(80);
     EXPECT_EQ(noticeIn(last), c.notice);
     EXPECT_EQ(whatIsAt("Cards.dat"), c.function ? original : "folder holding kept");
-    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    // A replace the system refused leaves the whole save in the temporary
+    // file, for the next attempt to give it the name; any other failure
+    // leaves none.
+    const bool refused = c.function && std::string(c.function) == "replaceFileIfUnchanged";
+    EXPECT_EQ(whatIsAt("Cards.dat.tmp"), refused ? collectionText() : "<none>");
     for (const char* name : kKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
 }
 
@@ -425,13 +429,14 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
         return gameTime < hold.firstRefusal + hold.holdMs ? EBUSY : 0;
     };
 
-    // 300 ms: saved in the frame after the hold ends; no frame says anything.
+    // 300 ms: saved at the first attempt after the hold ends (one every
+    // 250 ms); no frame says anything.
     hold = {300};
     g_cardTier[kFocusFire] = 1;
     for (int frame = 0; frame < 45; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
     ASSERT_GE(hold.firstRefusal, 0);
     EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
-    EXPECT_LE(files.timesOf("replaceFileIfUnchanged").back() - hold.firstRefusal, 300 + frameStepMs);
+    EXPECT_LE(files.timesOf("replaceFileIfUnchanged").back() - hold.firstRefusal, 300 + 250 + frameStepMs);
 
     // 1.5 s: the line shows once the plug-in waited a second, and goes with
     // the save after the back-off's first wait.
@@ -450,6 +455,55 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
     EXPECT_GE(shownAt - hold.firstRefusal, 1000);
     EXPECT_LE(shownAt - hold.firstRefusal, 1000 + 2 * frameStepMs);
     EXPECT_EQ(noticeIn(step()), "");
+}
+
+// Another program holds "Cards.dat" for `holdMs` from the save of a
+// purchase on. The temporary file is written and flushed once; every later
+// attempt (one per 250 ms of game time within the second of patience, then
+// the back-off's) only tries the replace again.
+TEST_F(NotSavedTest, AHeldReplaceIsTriedAgainWithoutWritingTheTemporaryFileAgain) {
+    for (const int32_t holdMs : {1000, 5000}) {
+        SCOPED_TRACE(std::to_string(holdMs) + " ms");
+        writeSave(tiersText({{kKickInTheButt, 1}}));
+        resetCollection();
+        start();
+        idle(40);
+        files.calls.clear();
+        int32_t firstRefusal = -1;
+        files.fault = [&](const std::string& function, const std::string&) {
+            if (function != "replaceFileIfUnchanged") return 0;
+            if (firstRefusal < 0) firstRefusal = gameTime;
+            return gameTime < firstRefusal + holdMs ? EBUSY : 0;
+        };
+        g_cardTier[kFocusFire] = 1;
+        idle(300);
+        EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+        EXPECT_FALSE(exists("Cards.dat.tmp"));
+        int writes = 0, flushes = 0;
+        for (const FileCall& call : files.calls) {
+            writes += call.function == "writeFileDurably" && call.path == "Cards.dat.tmp";
+            flushes += call.function == "flush" && call.path == "Cards.dat.tmp";
+        }
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(flushes, 1);
+        const std::vector<int32_t> replaces = files.timesOf("replaceFileIfUnchanged");
+        ASSERT_GE(replaces.size(), 4u);
+        for (size_t i = 1; i < replaces.size(); ++i)
+            EXPECT_GT(replaces[i] - replaces[i - 1], 250) << "attempt " << i;
+        files.fault = nullptr;
+    }
+}
+
+// A drive that cannot flush (EINVAL) saves all the same.
+TEST_F(NotSavedTest, AFlushTheDriveDoesNotSupportIsPassedOver) {
+    files.fault = [](const std::string& function, const std::string&) { return function == "flush" ? EINVAL : 0; };
+    start();
+    g_cardTier[kFocusFire] = 1;
+    openMenu();
+    const int last = idle(40);
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}}));
+    EXPECT_EQ(noticeIn(last), "");
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
 }
 
 TEST_F(NotSavedTest, WhenTheFileCannotBeComparedAndNothingChangedNothingIsWrittenOrShown) {

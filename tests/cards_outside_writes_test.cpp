@@ -173,6 +173,17 @@ std::string savedOn(Before road, Outside outside, bool first) {
     return kSaved;
 }
 
+// The flush that makes the replace of "Cards.dat" durable: the save is in
+// place before it.
+bool afterReplace(const FileCall& call) { return call.function == "flush" && call.path == kCardsDatName; }
+
+// The save of `road` joined with kOtherProgram, written over it afterwards.
+std::string joinedWithOther(Before road) {
+    if (road == Before::AFileChangedOutside)
+        return fileText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
+    return fileText({{kFocusFire, 1}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
+}
+
 class OutsideWriteTest : public PluginTest {
 protected:
     // Plays `road` from a fresh start; in the frame that saves the purchase,
@@ -216,7 +227,16 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
             SCOPED_TRACE(std::string(road.name) + ", a write before " + calls[at].function + " " + calls[at].path);
             playSave(road.before, static_cast<int>(at));
             // The save did not stop at the other program's file: it is kept
-            // aside and the collection is in place, in that same frame.
+            // aside and the collection is in place, in that same frame. A
+            // write after the replace (before its flush) is the file another
+            // program wrote last: the next due autosave joins it.
+            if (afterReplace(calls[at])) {
+                EXPECT_EQ(readSave(), kOtherProgram);
+                host.runFrames(40);
+                EXPECT_EQ(readSave(), joinedWithOther(road.before));
+                EXPECT_EQ(namesHolding(kOtherProgram).size(), 1u);
+                continue;
+            }
             const std::string saved = savedOn(road.before, Outside::Writes, at == 0);
             EXPECT_EQ(readSave(), saved);
             EXPECT_EQ(namesHolding(kOtherProgram).size(), 1u);
@@ -245,6 +265,7 @@ TEST_F(OutsideWriteTest, ARemovalAtAnyCallOfASaveLeavesTheCollectionInPlace) {
         for (size_t at = 0; at < calls.size(); ++at) {
             SCOPED_TRACE(std::string(road.name) + ", a removal before " + calls[at].function + " " + calls[at].path);
             playSave(road.before, static_cast<int>(at), Outside::Removes);
+            if (afterReplace(calls[at])) host.runFrames(40);  // removed once saved: saved again
             EXPECT_EQ(readSave(), savedOn(road.before, Outside::Removes, at == 0));
             EXPECT_FALSE(exists("Cards.dat.tmp"));
             if (road.before == Before::AFileChangedOutside && at > copyOfOutside) {

@@ -424,7 +424,9 @@ int refuseReplace(void*, const char* function, const char*) {
     return std::string(function) == "replaceFileIfUnchanged" ? EBUSY : 0;
 }
 
-TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
+// The whole save stays in the temporary file for the next attempt, which
+// only gives it the name.
+TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileWaitsForTheNextAttempt) {
     AutosaveState autosave;
     loadCards(autosave);
     setCollection(kFullCollection);
@@ -434,10 +436,11 @@ TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
     EXPECT_EQ(saveCards(autosave), SaveProblem::FileHeld);
     g_fileCallWatch = {};
     EXPECT_EQ(readSave(), textOf(kFullCollection));
-    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    EXPECT_EQ(readFile("Cards.dat.tmp"), collectionText());
 
     EXPECT_EQ(saveCards(autosave), SaveProblem::None);
     EXPECT_EQ(readSave(), collectionText());
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
 }
 
 // [SECTION] Loadout queries

@@ -196,6 +196,7 @@ struct AutosaveState {
     // file) is tried again until this game time.
     bool patient = false;
     int32_t patienceEnd = 0;
+    int32_t patienceNextTime = 0;  // game ms; within the patience, the next attempt once the timer passes it
     // A failed save of a change is told outside the menu too, until this
     // game time (lineOutsideMenu, set by every autosave step while it lasts).
     int32_t lineUntil = 0;
@@ -212,6 +213,11 @@ struct AutosaveState {
     char knownBytes[kMaxSaveFileBytes + 1] = {};  // as read: one byte more tells a file cut short
     CardValues knownValues;
     bool knownDamaged = false;
+    // What "Cards.dat.tmp" holds, durably, from an attempt whose replace
+    // failed (scratchSize -1: nothing to reuse): a later attempt of the same
+    // bytes does not write or flush them again.
+    int32_t scratchSize = -1;
+    char scratchBytes[kMaxSaveBytes] = {};
     // The copy kept aside last in this run, shown by the menu pages (or the
     // newest one start-up found without a "Cards.dat"), and the start of its
     // bytes (keptSize -1 while none was kept in this run): "Cards.dat"

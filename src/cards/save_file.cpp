@@ -73,7 +73,8 @@
 // [SECTION] Constants
 
 constexpr int32_t kAutosavePeriodMs = 1000;     // game time from one due autosave to the next
-constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried in every frame
+constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried again
+constexpr int32_t kPatienceStepMs = 250;        // within it, the game time from one attempt to the next
 constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
 constexpr int32_t kLineOutsideMenuMs = 10000;  // game time a failed save of a change is told with the menu closed
@@ -450,6 +451,16 @@ static KeptAsideReason keepAsideReason(const AutosaveState& autosave) {
     return autosave.found == SaveFileFound::Damaged ? KeptAsideReason::Damaged : KeptAsideReason::ChangedOutside;
 }
 
+// Whether "Cards.dat.tmp" still holds the `size` bytes of `text`, as an
+// earlier attempt of this run wrote them durably there.
+static bool scratchHolds(const AutosaveState& autosave, const char* text, size_t size) {
+    if (autosave.scratchSize != static_cast<int32_t>(size) || std::memcmp(autosave.scratchBytes, text, size) != 0)
+        return false;
+    FileText scratch;
+    return readFileStart(kCardsDatTempName, scratch.bytes, sizeof scratch.bytes, scratch.size) == FileFailure::None &&
+           holdsBytes(scratch, text, static_cast<int32_t>(size));
+}
+
 // Puts the collection's `size` bytes of `text` in place of "Cards.dat".
 // `file` is what was at "Cards.dat" when the save began (`read` Missing:
 // nothing). Each look first keeps aside what may not be replaced, then (the
@@ -461,6 +472,7 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
                                   const char* text, size_t size) {
     bool written = false;  // the temporary file holds the text
     bool inPlace = false;
+    bool refused = false;  // the system refused the new name
     SaveProblem problem = SaveProblem::FileNotWritten;  // it kept changing: the next attempt looks again
     for (int look = 0; look < kMostLooksBeforeReplace && !inPlace; ++look) {
         if (look > 0) {
@@ -480,9 +492,16 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
         }
         if (!written) {
             autosave.found = SaveFileFound::CleanOrNone;
-            // A temporary file that could not be written leaves nothing behind.
-            const FileFailure temporary = writeFileDurably(kCardsDatTempName, text, size);
-            if (temporary != FileFailure::None) return problemOf(temporary, kCardsDatTempName, SaveProblem::FileNotWritten);
+            // Bytes an earlier attempt made durable there are not written again.
+            if (!scratchHolds(autosave, text, size)) {
+                // A temporary file that could not be written leaves nothing behind.
+                autosave.scratchSize = -1;
+                const FileFailure temporary = writeFileDurably(kCardsDatTempName, text, size);
+                if (temporary != FileFailure::None)
+                    return problemOf(temporary, kCardsDatTempName, SaveProblem::FileNotWritten);
+                autosave.scratchSize = static_cast<int32_t>(size);
+                std::memcpy(autosave.scratchBytes, text, size);
+            }
             written = true;
         }
         // Where there is no file, one that appears meanwhile is never replaced.
@@ -494,9 +513,13 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
             placed == FileFailure::NameTaken || placed == FileFailure::Changed || placed == FileFailure::Missing;
         problem = lookAgain ? SaveProblem::FileNotWritten : problemOf(placed, kCardsDatName, SaveProblem::FileNotWritten);
         inPlace = placed == FileFailure::None;
+        refused = !inPlace && !lookAgain;
         if (!lookAgain) break;
     }
-    if (written && !inPlace) removeFile(kCardsDatTempName);
+    // A temporary file whose new name the system refused stays for the next
+    // attempt; one that another look must judge again goes.
+    if (written && !inPlace && !refused) removeFile(kCardsDatTempName);
+    if (inPlace || !refused) autosave.scratchSize = -1;
     return problem;
 }
 
@@ -576,6 +599,7 @@ static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t 
         !(autosave.patient && autosave.patienceEnd < now)) {
         if (!autosave.patient) autosave.patienceEnd = addMs(now, kPatienceMs);
         autosave.patient = true;
+        autosave.patienceNextTime = addMs(now, kPatienceStepMs);
         return;
     }
     autosave.patient = false;
@@ -595,7 +619,9 @@ void autosaveCards(AutosaveState& autosave) {
     rearmIfTimerWentBack(autosave.nextSaveTime, now, kAutosavePeriodMs);
     if (autosave.retryWaitMs != 0) rearmIfTimerWentBack(autosave.retryTime, now, autosave.retryWaitMs);
     if (autosave.patient) rearmIfTimerWentBack(autosave.patienceEnd, now, kPatienceMs);
-    if (!autosave.patient && !(autosave.nextSaveTime < now)) {
+    if (autosave.patient) rearmIfTimerWentBack(autosave.patienceNextTime, now, kPatienceStepMs);
+    const bool patienceDue = autosave.patient && autosave.patienceNextTime < now;
+    if (!patienceDue && !(autosave.nextSaveTime < now)) {
         autosave.lineOutsideMenu = autosave.problem != SaveProblem::None && isBefore(now, autosave.lineUntil);
         return;
     }
@@ -608,7 +634,7 @@ void autosaveCards(AutosaveState& autosave) {
         readNow = true;
     }
     const bool unread = autosave.found == SaveFileFound::Unreadable;
-    const bool attempt = !unread && (autosave.patient || readNow || attemptIsDue(autosave, now));
+    const bool attempt = !unread && (patienceDue || readNow || attemptIsDue(autosave, now));
     const SaveProblem problem = attempt ? saveCards(autosave) : autosave.problem;
     // Re-armed from a fresh read of the timer.
     const int32_t after = getGameTimer();

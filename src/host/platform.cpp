@@ -133,6 +133,28 @@ static FileFailure failureOf(DWORD error, const WCHAR* path, bool reading = fals
     }
 }
 
+// Makes what was written to `file` durable: ERROR_SUCCESS, or the system's
+// error. A drive that cannot flush (ERROR_INVALID_FUNCTION,
+// ERROR_NOT_SUPPORTED: some network shares and virtual drives) is passed
+// over: the bytes are written, as durably as that drive allows.
+static DWORD flushFile(HANDLE file) {
+    if (FlushFileBuffers(file)) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? ERROR_SUCCESS : error;
+}
+
+// Makes the change of name that gave `path` its file durable: the file is
+// opened again and flushed, which writes its folder entry (FAT32, exFAT)
+// and commits the log that holds the rename (NTFS). Where it cannot be
+// opened (another program holds it without sharing writes), the change is
+// made all the same, only not yet flushed.
+static void flushNewName(const WCHAR* path) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    flushFile(file);
+    CloseHandle(file);
+}
+
 // Reads the next chunk of `file` into `buffer`: its size in `chunk` (0 at
 // the end of the file); the system's error, or ERROR_SUCCESS.
 static DWORD readChunk(HANDLE file, char* buffer, DWORD capacity, DWORD& chunk) {
@@ -172,7 +194,7 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path);
     DWORD error = writeAll(file, data, size);
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
+    if (error == ERROR_SUCCESS) error = flushFile(file);
     if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
     if (error == ERROR_SUCCESS) return FileFailure::None;
     DeleteFileW(path);
@@ -205,9 +227,11 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         error = writeAll(out, chunkBytes, chunk);
         if (error != ERROR_SUCCESS) break;
     }
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(out)) error = GetLastError();
+    if (error == ERROR_SUCCESS) error = flushFile(out);
     if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
     CloseHandle(in);
+    // The copy's flush writes its name too: the file was created by its
+    // handle, and the name is part of what that flush commits.
     if (error == ERROR_SUCCESS) return FileFailure::None;
     DeleteFileW(to);
     size = 0;
@@ -246,8 +270,9 @@ static bool replaceWithPosixSemantics(const WCHAR* source, const WCHAR* target) 
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD infoBytes = static_cast<DWORD>(offsetof(RenameInfoEx, fileName) + (characters + 1) * sizeof(WCHAR));
     const bool replaced = SetFileInformationByHandle(file, kFileRenameInfoEx, &info, infoBytes) != 0;
-    // The change of name reaches the disk with the file's own metadata.
-    if (replaced) FlushFileBuffers(file);
+    // The change of name reaches the disk with the file's own metadata (its
+    // bytes were flushed when written, so this flush writes only that).
+    if (replaced) flushFile(file);
     CloseHandle(file);
     return replaced;
 }
@@ -288,15 +313,19 @@ FileFailure replaceFileIfUnchanged(const char* source, const char* target, const
     CloseHandle(held);
     if (replaced) return FileFailure::None;
     // The older way cannot replace a file that is open (this hold included).
-    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
-    return failureOf(GetLastError(), to);
+    // MOVEFILE_WRITE_THROUGH only promises a move made as a copy durable;
+    // the rename within the folder is flushed after it.
+    if (!MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return failureOf(GetLastError(), to);
+    flushNewName(to);
+    return FileFailure::None;
 }
 
 FileFailure renameWithoutReplacing(const char* source, const char* target) {
     const WCHAR* from = pathOf(source, 0);
     const WCHAR* to = pathOf(target, 1);
-    if (MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
-    return failureOf(GetLastError(), from);
+    if (!MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH)) return failureOf(GetLastError(), from);
+    flushNewName(to);
+    return FileFailure::None;
 }
 
 bool removeFile(const char* name) { return DeleteFileW(pathOf(name)) != 0; }
@@ -412,13 +441,22 @@ FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_
     return failureOfErrno(error, true);
 }
 
+// Makes the bytes written to `file` (called `name`) durable; 0, or the
+// errno of the failure. A file system that cannot flush (EINVAL) is passed
+// over: the bytes are written, as durably as that drive allows.
+static int flushFile(int file, const char* name) {
+    int error = injectedError("flush", name);
+    if (!error && fsync(file) != 0) error = errno;
+    return error == EINVAL ? 0 : error;
+}
+
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     if (const int injected = injectedError("writeFileDurably", name)) return failureOfErrno(injected);
     const FilePath path = pathOf(name);
     const int file = open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0) return failureOfErrno(errno);
     int error = writeAll(file, data, size);
-    if (!error && fsync(file) != 0) error = errno;
+    if (!error) error = flushFile(file, name);
     if (close(file) != 0 && !error) error = errno;
     if (error) unlink(path.text);
     return failureOfErrno(error);
@@ -428,9 +466,10 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
 // cannot sync a folder; the change itself has been made either way.
 // Emscripten's file system is in memory: there is nothing to sync.
 #ifdef __EMSCRIPTEN__
-static void syncFolderOf(const char*) {}
+static void syncFolderOf(const char*, const char*) {}
 #else
-static void syncFolderOf(const char* path) {
+static void syncFolderOf(const char* path, const char* name) {
+    if (injectedError("flush", name)) return;
     char folder[kMaxPathBytes] = ".";
     if (const char* slash = std::strrchr(path, '/')) {
         const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
@@ -473,11 +512,11 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         error = writeAll(out, chunkBytes, static_cast<size_t>(chunk));
         if (error) break;
     }
-    if (!error && fsync(out) != 0) error = errno;
+    if (!error) error = flushFile(out, target);
     if (close(out) != 0 && !error) error = errno;
     close(in);
     if (!error) {
-        syncFolderOf(to.text);
+        syncFolderOf(to.text, target);
         return FileFailure::None;
     }
     unlink(to.text);
@@ -521,7 +560,7 @@ FileFailure replaceFileIfUnchanged(const char* source, const char* target, const
     // A folder at the target: a file cannot take its name.
     if (error == EEXIST || error == ENOTEMPTY) error = EISDIR;
     if (error) return failureOfErrno(error);
-    syncFolderOf(to.text);
+    syncFolderOf(to.text, target);
     return FileFailure::None;
 }
 
@@ -553,7 +592,7 @@ FileFailure renameWithoutReplacing(const char* source, const char* target) {
     }
     if (error == EEXIST) return FileFailure::NameTaken;
     if (error) return failureOfErrno(error);
-    syncFolderOf(to.text);
+    syncFolderOf(to.text, target);
     return FileFailure::None;
 }
 

@@ -105,6 +105,11 @@ bool fileWriteTime(const char* name, uint64_t& time);
 // "renameWithoutReplacing", "removeFile", "fileWriteTime")
 // and the first name it was given; a non-zero result is an errno value the function then fails
 // with, as if the system had answered so. Zero lets the call through.
+// The POSIX layer also calls it with "flush" and a file's name before each
+// flush it asks of the system (the bytes of a file written, or the folder
+// entry of a file given a name): an errno fails that flush (EINVAL: the
+// drive cannot flush, which is passed over), and a watch that takes its
+// time there stands for a slow disk.
 struct FileCallWatch {
     int (*call)(void* context, const char* function, const char* path) = nullptr;
     void* context = nullptr;
