@@ -343,6 +343,72 @@ TEST_F(NotSavedTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
     EXPECT_EQ(readSave(), tiersText({{kMomentToRecuperate, 2}, {kSharpshooter, 1}}));
 }
 
+// [SECTION] A temporary file left behind
+
+// What a run before (or another program) left at the temporary names, and
+// what the save of a purchase meets there. Nothing left there blocks a
+// save: a file that refuses writes is cleared, one another program holds is
+// passed over for the second name. A start finishes a cut-off replace only
+// from a regular file.
+struct LeftoverCase {
+    const char* name;
+    bool cardsDat;         // "Cards.dat" at start-up (else none)
+    bool folderAtTemp;     // a folder named "Cards.dat.tmp" (else a read-only file "left")
+    const char* atTemp2;   // "Cards.dat.tmp2" at start-up, or null
+    const char* refusedAt; // the temporary name whose write fails with `error`, or null
+    int error;
+    std::string tempAfter;  // what is at "Cards.dat.tmp" after the save
+};
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kStartCollection = tiersText({{kKickInTheButt, 1}});
+
+const LeftoverCase kLeftoverCases[] = {
+    // A read-only file: the system refuses to open it for writing.
+    {"AReadOnlyFile", true, false, nullptr, "Cards.dat.tmp", EACCES, "<none>"},
+    // Held by another program (as Windows refuses a file held or being deleted).
+    {"AFileAnotherProgramHolds", true, false, nullptr, "Cards.dat.tmp", ETXTBSY, "left"},
+    {"AFolderWithoutCardsDat", false, true, nullptr, nullptr, 0, "folder holding kept"},
+    {"AFolderBesideTheSecondName", false, true, kStartCollection.c_str(), nullptr, 0,
+     "folder holding kept"},
+};
+
+struct LeftoverTest : NotSavedTest, ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverTest, NothingLeftAtTheTemporaryNamesBlocksASave) {
+    const LeftoverCase& c = GetParam();
+    if (c.cardsDat) writeSave(kStartCollection);
+    if (c.folderAtTemp) {
+        putFolderAt("Cards.dat.tmp");
+    } else {
+        std::ofstream("Cards.dat.tmp") << "left";
+        ASSERT_EQ(chmod("Cards.dat.tmp", 0444), 0);
+    }
+    if (c.atTemp2) std::ofstream("Cards.dat.tmp2") << c.atTemp2;
+    files.fault = [&c](const std::string& function, const std::string& path) {
+        return c.refusedAt && function == "writeFileDurably" && path == c.refusedAt ? c.error : 0;
+    };
+    start();
+    // Without "Cards.dat", the start read the regular file left, if any.
+    EXPECT_EQ(collectionText(), c.cardsDat || c.atTemp2 ? kStartCollection : tiersText({}));
+    EXPECT_EQ(whatIsAt("Cards.dat"), c.cardsDat || c.atTemp2 ? kStartCollection : "<none>");
+    g_cardTier[kFocusFire] = 1;
+    openMenu();
+    const int last = idle(40);
+    if (c.folderAtTemp) {
+        // A folder is the player's: it stays, and the line says it is in the way.
+        EXPECT_EQ(noticeIn(last), "Cards.dat: cards are not being saved (a folder named Cards.dat.tmp is in the way)");
+    } else {
+        EXPECT_EQ(noticeIn(last), "");
+        EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+        EXPECT_FALSE(exists("Cards.dat.tmp2"));
+    }
+    EXPECT_EQ(whatIsAt("Cards.dat.tmp"), c.tempAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftoverTest, ::testing::ValuesIn(kLeftoverCases),
+                         [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
 // [SECTION] Reasons from the system's error
 
 // The file call that fails from the purchase on, with the errno the system
@@ -362,8 +428,8 @@ const ReasonCase kReasonCases[] = {
      "Cards.dat: cards are not being saved (the game folder cannot be written)"},
     {"AReadOnlyDrive", "writeFileDurably", EROFS,
      "Cards.dat: cards are not being saved (the game folder cannot be written)"},
-    {"TheTemporaryFileHeld", "writeFileDurably", ETXTBSY,
-     "Cards.dat: cards are not being saved (another program has the file open)"},
+    {"BothTemporaryFilesHeld", "writeFileDurably", ETXTBSY,
+     "Cards.dat: cards are not being saved (other programs have Cards.dat.tmp and .tmp2 open)"},
     {"TheFileHeldAtTheReplace", "replaceFileIfUnchanged", EBUSY,
      "Cards.dat: cards are not being saved (another program has the file open)"},
     {"TheFileHeldAtTheComparison", "readFileStart", EBUSY,

@@ -137,6 +137,10 @@ constexpr size_t kMaxSaveBytes = kSaveValueCount * 12;  // a save's text at most
 // aside under (the first free one), in the folder of the game.
 inline constexpr const char* kCardsDatName = "Cards.dat";
 inline constexpr const char* kCardsDatTempName = "Cards.dat.tmp";
+// The temporary file's names: the second where a file another program
+// holds (or is deleting) is left at the first.
+constexpr int kCardsDatTempNameCount = 2;
+inline constexpr const char* kCardsDatTempNames[kCardsDatTempNameCount] = {kCardsDatTempName, "Cards.dat.tmp2"};
 constexpr int kCardsDatKeptAsideNameCount = 9;
 inline constexpr const char* kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount] = {
     "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
@@ -154,8 +158,10 @@ enum class SaveFileFound {
 // pages show a line for every other value.
 enum class SaveProblem : int32_t {
     None,
-    FileHeld,            // another program has "Cards.dat" or "Cards.dat.tmp" open
-    FileReadOnly,        // "Cards.dat" (or a leftover "Cards.dat.tmp") is marked read-only
+    FileHeld,            // another program has "Cards.dat" open (or is deleting it)
+    TempFileHeld,        // other programs have "Cards.dat.tmp" and "Cards.dat.tmp2" open
+    FileReadOnly,        // "Cards.dat" is marked read-only
+    TempFileMarked,      // a leftover "Cards.dat.tmp" is marked read-only, hidden or system, for good
     FolderNotWritable,   // the game's folder refuses new files or changes of name
     DiskFull,            // no space left on the game's drive
     FolderAtSaveFile,    // a folder named "Cards.dat" is in the way
@@ -218,6 +224,7 @@ struct AutosaveState {
     // bytes does not write or flush them again.
     int32_t scratchSize = -1;
     char scratchBytes[kMaxSaveBytes] = {};
+    const char* scratchName = kCardsDatTempName;  // one of kCardsDatTempNames
     // The copy kept aside last in this run, shown by the menu pages (or the
     // newest one start-up found without a "Cards.dat"), and the start of its
     // bytes (keptSize -1 while none was kept in this run): "Cards.dat"

@@ -270,21 +270,30 @@ static bool mayReplace(const AutosaveState& autosave, const FileText& file, cons
 // Why the collection is not saved when a file call on `name` failed so;
 // `otherwise` for a failure the system names no cause for.
 static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem otherwise) {
+    const bool temporary = std::strcmp(name, kCardsDatName) != 0;
     switch (failure) {
     case FileFailure::None: return SaveProblem::None;
-    case FileFailure::HeldByAnotherProgram: return SaveProblem::FileHeld;
-    case FileFailure::ReadOnly: return SaveProblem::FileReadOnly;
+    case FileFailure::HeldByAnotherProgram:
+    case FileFailure::DeletePending: return temporary ? SaveProblem::TempFileHeld : SaveProblem::FileHeld;
+    case FileFailure::ReadOnly: return temporary ? SaveProblem::TempFileMarked : SaveProblem::FileReadOnly;
+    case FileFailure::HiddenOrSystem: return temporary ? SaveProblem::TempFileMarked : otherwise;
     case FileFailure::FolderNotWritable: return SaveProblem::FolderNotWritable;
     case FileFailure::DiskFull: return SaveProblem::DiskFull;
-    case FileFailure::FolderInTheWay:
-        return std::strcmp(name, kCardsDatTempName) == 0 ? SaveProblem::FolderAtTempFile
-                                                         : SaveProblem::FolderAtSaveFile;
+    case FileFailure::FolderInTheWay: return temporary ? SaveProblem::FolderAtTempFile : SaveProblem::FolderAtSaveFile;
     case FileFailure::Missing:
     case FileFailure::NameTaken:
     case FileFailure::Changed:
     case FileFailure::Other: break;
     }
     return otherwise;
+}
+
+// Whether a temporary file could not be written for the file left at its
+// name (held, being deleted, marked so that it cannot be cleared): another
+// name is tried then. A folder there is the player's, and is told.
+static bool leftoverInTheWay(FileFailure failure) {
+    return failure == FileFailure::HeldByAnotherProgram || failure == FileFailure::DeletePending ||
+           failure == FileFailure::ReadOnly || failure == FileFailure::HiddenOrSystem;
 }
 
 // [SECTION] Loading
@@ -302,8 +311,19 @@ static FileFailure readSaveFile(FileText& file) {
 static FileFailure readSaveFileFinishingReplace(FileText& file) {
     const FileFailure read = readSaveFile(file);
     if (read != FileFailure::Missing) return read;
-    const FileFailure renamed = renameWithoutReplacing(kCardsDatTempName, kCardsDatName);
-    if (renamed == FileFailure::Missing) return read;  // no temporary file either
+    // The newest regular file of the temporary names; a folder is no save.
+    const char* last = nullptr;
+    uint64_t lastTime = 0;
+    for (const char* name : kCardsDatTempNames) {
+        uint64_t time = 0;
+        if (fileWriteTime(name, time) && (!last || time > lastTime)) {
+            last = name;
+            lastTime = time;
+        }
+    }
+    if (!last) return read;
+    const FileFailure renamed = renameWithoutReplacing(last, kCardsDatName);
+    if (renamed == FileFailure::Missing) return read;  // gone meanwhile
     if (renamed != FileFailure::None && renamed != FileFailure::NameTaken) return renamed;
     return readSaveFile(file);
 }
@@ -457,8 +477,30 @@ static bool scratchHolds(const AutosaveState& autosave, const char* text, size_t
     if (autosave.scratchSize != static_cast<int32_t>(size) || std::memcmp(autosave.scratchBytes, text, size) != 0)
         return false;
     FileText scratch;
-    return readFileStart(kCardsDatTempName, scratch.bytes, sizeof scratch.bytes, scratch.size) == FileFailure::None &&
+    return readFileStart(autosave.scratchName, scratch.bytes, sizeof scratch.bytes, scratch.size) == FileFailure::None &&
            holdsBytes(scratch, text, static_cast<int32_t>(size));
+}
+
+// Writes the `size` bytes of `text` to a temporary file, durably: to
+// "Cards.dat.tmp", or, where a file left there is in the way, to
+// "Cards.dat.tmp2". Records which, or why neither (the first name's failure:
+// its file is the one in the way). A temporary file that could not be
+// written leaves nothing behind.
+static SaveProblem writeScratch(AutosaveState& autosave, const char* text, size_t size) {
+    autosave.scratchSize = -1;
+    FileFailure first = FileFailure::None;
+    for (const char* name : kCardsDatTempNames) {
+        const FileFailure wrote = writeFileDurably(name, text, size);
+        if (wrote == FileFailure::None) {
+            autosave.scratchName = name;
+            autosave.scratchSize = static_cast<int32_t>(size);
+            std::memcpy(autosave.scratchBytes, text, size);
+            return SaveProblem::None;
+        }
+        if (first == FileFailure::None) first = wrote;
+        if (!leftoverInTheWay(wrote)) break;  // another name would meet the same
+    }
+    return problemOf(first, kCardsDatTempName, SaveProblem::FileNotWritten);
 }
 
 // Puts the collection's `size` bytes of `text` in place of "Cards.dat".
@@ -494,21 +536,16 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
             autosave.found = SaveFileFound::CleanOrNone;
             // Bytes an earlier attempt made durable there are not written again.
             if (!scratchHolds(autosave, text, size)) {
-                // A temporary file that could not be written leaves nothing behind.
-                autosave.scratchSize = -1;
-                const FileFailure temporary = writeFileDurably(kCardsDatTempName, text, size);
-                if (temporary != FileFailure::None)
-                    return problemOf(temporary, kCardsDatTempName, SaveProblem::FileNotWritten);
-                autosave.scratchSize = static_cast<int32_t>(size);
-                std::memcpy(autosave.scratchBytes, text, size);
+                const SaveProblem notWritten = writeScratch(autosave, text, size);
+                if (notWritten != SaveProblem::None) return notWritten;
             }
             written = true;
         }
         // Where there is no file, one that appears meanwhile is never replaced.
         const FileFailure placed =
             read == FileFailure::Missing
-                ? renameWithoutReplacing(kCardsDatTempName, kCardsDatName)
-                : replaceFileIfUnchanged(kCardsDatTempName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
+                ? renameWithoutReplacing(autosave.scratchName, kCardsDatName)
+                : replaceFileIfUnchanged(autosave.scratchName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
         const bool lookAgain =
             placed == FileFailure::NameTaken || placed == FileFailure::Changed || placed == FileFailure::Missing;
         problem = lookAgain ? SaveProblem::FileNotWritten : problemOf(placed, kCardsDatName, SaveProblem::FileNotWritten);
@@ -518,7 +555,7 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
     }
     // A temporary file whose new name the system refused stays for the next
     // attempt; one that another look must judge again goes.
-    if (written && !inPlace && !refused) removeFile(kCardsDatTempName);
+    if (written && !inPlace && !refused) removeFile(autosave.scratchName);
     if (inPlace || !refused) autosave.scratchSize = -1;
     return problem;
 }
@@ -581,7 +618,7 @@ static bool attemptIsDue(const AutosaveState& autosave, int32_t now) {
 // Causes that may pass within a second: a program that holds a file, a
 // failure the system names no cause for.
 static bool mayPass(SaveProblem problem) {
-    return problem == SaveProblem::FileHeld || problem == SaveProblem::FileNotRead ||
+    return problem == SaveProblem::FileHeld || problem == SaveProblem::TempFileHeld || problem == SaveProblem::FileNotRead ||
            problem == SaveProblem::FileNotWritten;
 }
 

@@ -123,12 +123,19 @@ static FileFailure failureOf(DWORD error, const WCHAR* path, bool reading = fals
     case ERROR_WRITE_PROTECT: return FileFailure::FolderNotWritable;
     case ERROR_ACCESS_DENIED: {
         const DWORD attributes = GetFileAttributesW(path);
+        // A file deleted while another program has it open cannot even be
+        // looked at: the look is refused the same way, where a name with
+        // nothing at it is "not found".
+        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_ACCESS_DENIED)
+            return FileFailure::DeletePending;
         if (attributes == INVALID_FILE_ATTRIBUTES) return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileFailure::FolderInTheWay;
         if (reading) return FileFailure::Other;
         if (attributes & FILE_ATTRIBUTE_READONLY) return FileFailure::ReadOnly;
+        if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return FileFailure::HiddenOrSystem;
         return FileFailure::HeldByAnotherProgram;
     }
+    case ERROR_DELETE_PENDING: return FileFailure::DeletePending;
     default: return FileFailure::Other;
     }
 }
@@ -189,9 +196,22 @@ static DWORD writeAll(HANDLE file, const char* data, size_t size) {
     return ERROR_SUCCESS;
 }
 
+// Clears the marks of a file left at `path` that make Windows refuse to
+// write it afresh (read-only, hidden, system); false when there is none to
+// clear (no such file, a folder, marks that cannot be changed).
+static bool clearRefusingMarks(const WCHAR* path) {
+    constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) || !(attributes & kRefusing))
+        return false;
+    return SetFileAttributesW(path, (attributes & ~kRefusing) | FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     const WCHAR* path = pathOf(name);
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && clearRefusingMarks(path))
+        file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path);
     DWORD error = writeAll(file, data, size);
     if (error == ERROR_SUCCESS) error = flushFile(file);
@@ -333,6 +353,7 @@ bool removeFile(const char* name) { return DeleteFileW(pathOf(name)) != 0; }
 bool fileWriteTime(const char* name, uint64_t& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(pathOf(name), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;  // a folder (or a junction)
     time = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;
 }
@@ -450,12 +471,27 @@ static int flushFile(int file, const char* name) {
     return error == EINVAL ? 0 : error;
 }
 
+// Whether something other than a folder is at `path` (a file, a link).
+static bool isNoFolder(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// An error a test injects at writeFileDurably stands for the open's: the
+// leftover file of that name is then cleared as after a refused open.
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
-    if (const int injected = injectedError("writeFileDurably", name)) return failureOfErrno(injected);
     const FilePath path = pathOf(name);
-    const int file = open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) return failureOfErrno(errno);
-    int error = writeAll(file, data, size);
+    int error = injectedError("writeFileDurably", name);
+    int file = error ? -1 : open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0 && !error) error = errno;
+    // A file left there that refuses writes (read-only) goes, and a new one
+    // is made: the folder's rights decide, as for any new file.
+    if (file < 0 && (error == EACCES || error == EPERM) && isNoFolder(path.text) && unlink(path.text) == 0) {
+        file = open(path.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        error = file < 0 ? errno : 0;
+    }
+    if (file < 0) return failureOfErrno(error);
+    error = writeAll(file, data, size);
     if (!error) error = flushFile(file, name);
     if (close(file) != 0 && !error) error = errno;
     if (error) unlink(path.text);
@@ -601,6 +637,7 @@ bool removeFile(const char* name) { return !injectedError("removeFile", name) &&
 bool fileWriteTime(const char* name, uint64_t& time) {
     struct stat info;
     if (injectedError("fileWriteTime", name) || stat(pathOf(name).text, &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) return false;  // a folder
     time = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
     return true;
 }

@@ -35,9 +35,13 @@ enum class FileFailure {
     Missing,               // no such file (or no such folder on its path)
     NameTaken,             // a rename that never replaces found its new name taken
     HeldByAnotherProgram,  // another program has the file open (a sharing or lock violation; on Windows
-                           // also "access denied" on a file that is neither read-only nor a folder, as
-                           // for a replace while any other handle is open)
+                           // also "access denied" on a file that is neither read-only, hidden, system
+                           // nor a folder, as for a replace while any other handle is open)
+    DeletePending,         // the file was deleted while another program has it open: its name stays
+                           // taken, and nothing can open it, until that program lets go (Windows)
     ReadOnly,              // the file is marked read-only
+    HiddenOrSystem,        // the file is marked hidden or system, and a file written afresh in its
+                           // place would not be (Windows refuses to truncate it so)
     FolderNotWritable,     // the folder refuses new files or changes of name (rights, a read-only drive)
     DiskFull,              // no space left on the drive (or the user's quota)
     FolderInTheWay,        // a folder has the file's name
@@ -53,9 +57,14 @@ enum class FileFailure {
 FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size);
 
 // Creates or truncates `name` and writes `size` bytes to it, then makes them
-// durable: the data reaches the disk (fsync, FlushFileBuffers) before the
-// file is closed. On any failure a file this call created or truncated is
-// removed, and nothing is left when it could not be opened.
+// durable: the data reaches the disk (fsync, FlushFileBuffers: one flush)
+// before the file is closed; a drive that cannot flush (EINVAL on POSIX,
+// ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED on Windows) is passed over.
+// A file left at `name` that refuses to be written (read-only; on Windows
+// also hidden or system) is cleared first: its marks on Windows, the file
+// itself on POSIX. A folder at `name`, or a file another program holds, is
+// left and fails the call. On any failure a file this call created or
+// truncated is removed, and nothing is left when it could not be opened.
 FileFailure writeFileDurably(const char* name, const char* data, size_t size);
 
 // Replaces the file `target` by `source` in one step, but only while
@@ -91,8 +100,9 @@ FileFailure renameWithoutReplacing(const char* source, const char* target);
 // Removes the file `name` (never a folder); false when nothing was removed.
 bool removeFile(const char* name);
 
-// When the file `name` was last written, as a number that grows with time
-// (only comparable with another of these); false when it cannot be told.
+// When the regular file `name` (or the file a link of that name points to)
+// was last written, as a number that grows with time (only comparable with
+// another of these); false when it cannot be told, or `name` is a folder.
 bool fileWriteTime(const char* name, uint64_t& time);
 
 #ifndef _WIN32
