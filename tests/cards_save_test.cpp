@@ -357,6 +357,36 @@ TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
     EXPECT_FALSE(exists("Cards.dat.tmp"));
 }
 
+// [SECTION] A link at "Cards.dat"
+
+// Players link "Cards.dat" into a synced folder: the save goes to the file
+// the link names, replaced beside it, and the link stays. Another collection
+// put at that file meanwhile is kept aside as any other.
+TEST_F(CardsTest, ASaveThroughASymbolicLinkReachesTheFileItNames) {
+    ASSERT_EQ(mkdir("synced", 0755), 0);
+    std::ofstream("synced/MyCards.dat") << textOf({{kHangman, 2}});
+    ASSERT_EQ(symlink("synced/MyCards.dat", "Cards.dat"), 0);
+    host.runFrames(1);
+    EXPECT_EQ(collectionText(), textOf({{kHangman, 2}}));
+    g_cardTier[kFocusFire] = 1;
+    host.runFrames(31);
+    struct stat info;
+    ASSERT_EQ(lstat("Cards.dat", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile("synced/MyCards.dat"), textOf({{kFocusFire, 1}, {kHangman, 2}}));
+    EXPECT_FALSE(exists("synced/MyCards.dat.tmp"));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+
+    // Restored there by the sync client: joined, kept aside, saved through the link.
+    std::ofstream("synced/MyCards.dat") << textOf({{kSharpshooter, 3}});
+    host.runFrames(31);
+    ASSERT_EQ(lstat("Cards.dat", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile("synced/MyCards.dat"), textOf({{kFocusFire, 1}, {kSharpshooter, 3}, {kHangman, 2}}));
+    EXPECT_EQ(readFile("Cards.dat.bad"), textOf({{kSharpshooter, 3}}));
+    EXPECT_FALSE(exists("synced/MyCards.dat.tmp"));
+}
+
 // [SECTION] Failed saves
 
 // Something in the way of the temporary file, so the save cannot be written.

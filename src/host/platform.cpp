@@ -315,6 +315,46 @@ static bool holdsAsRead(HANDLE file, const char* expected, size_t size, size_t c
     }
 }
 
+// The file a symbolic link at `path` names (opened as `file`, through the
+// link) and that file's own temporary name beside it, in `linked` and
+// `beside`; false where `path` is no link.
+static WCHAR g_linkedPaths[2][kMaxPathChars];  // static for their size, as the paths
+static bool linkedFileOf(const WCHAR* path, HANDLE file, WCHAR* linked, WCHAR* beside) {
+    const DWORD attributes = GetFileAttributesW(path);  // of the link itself
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    constexpr size_t kRoom = kMaxPathChars - 8;  // for ".tmp"
+    const DWORD length = GetFinalPathNameByHandleW(file, linked, kRoom, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= kRoom) return false;
+    std::memcpy(beside, linked, length * sizeof(WCHAR));
+    std::memcpy(beside + length, L".tmp", 5 * sizeof(WCHAR));
+    return true;
+}
+
+// Copies the file `from` over (or into) the file `to`, durably (one flush);
+// ERROR_SUCCESS or the system's error, and nothing left at `to` then.
+static DWORD copyDurably(const WCHAR* from, const WCHAR* to) {
+    HANDLE in = CreateFileW(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return GetLastError();
+    HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        CloseHandle(in);
+        return error;
+    }
+    char chunkBytes[kCopyChunkBytes];
+    DWORD error = ERROR_SUCCESS;
+    for (DWORD chunk = 0; error == ERROR_SUCCESS;) {
+        error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
+        if (error != ERROR_SUCCESS || chunk == 0) break;
+        error = writeAll(out, chunkBytes, chunk);
+    }
+    if (error == ERROR_SUCCESS) error = flushFile(out);
+    if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
+    CloseHandle(in);
+    if (error != ERROR_SUCCESS) DeleteFileW(to);
+    return error;
+}
+
 FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
                                    size_t expectedSize, size_t capacity) {
     const WCHAR* from = pathOf(source, 0);
@@ -324,20 +364,39 @@ FileFailure replaceFileIfUnchanged(const char* source, const char* target, const
     HANDLE held = CreateFileW(to, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), to, true);
+    // A symbolic link: the file it names is replaced, beside itself, by a
+    // durable copy of `source` (a rename never crosses drives), and the link
+    // stays.
+    WCHAR* linked = g_linkedPaths[0];
+    WCHAR* beside = g_linkedPaths[1];
+    const WCHAR* original = from;
+    if (linkedFileOf(to, held, linked, beside)) {
+        if (const DWORD copied = copyDurably(from, beside)) {
+            CloseHandle(held);
+            return failureOf(copied, beside);
+        }
+        from = beside;
+        to = linked;
+    }
     DWORD error = ERROR_SUCCESS;
     if (!holdsAsRead(held, expected, expectedSize, capacity, error)) {
         CloseHandle(held);
+        if (from != original) DeleteFileW(from);
         return error == ERROR_SUCCESS ? FileFailure::Changed : failureOf(error, to, true);
     }
     const bool replaced = replaceWithPosixSemantics(from, to);
     CloseHandle(held);
-    if (replaced) return FileFailure::None;
     // The older way cannot replace a file that is open (this hold included).
-    // MOVEFILE_WRITE_THROUGH only promises a move made as a copy durable;
-    // the rename within the folder is flushed after it.
-    if (!MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return failureOf(GetLastError(), to);
-    flushNewName(to);
-    return FileFailure::None;
+    if (replaced || MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // MOVEFILE_WRITE_THROUGH only promises a move made as a copy
+        // durable: the rename within the folder is flushed after it.
+        if (!replaced) flushNewName(to);
+        if (from != original) DeleteFileW(original);
+        return FileFailure::None;
+    }
+    error = GetLastError();
+    if (from != original) DeleteFileW(from);
+    return failureOf(error, to);
 }
 
 FileFailure renameWithoutReplacing(const char* source, const char* target) {
@@ -361,9 +420,12 @@ bool fileWriteTime(const char* name, uint64_t& time) {
 #else
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -579,20 +641,66 @@ static bool holdsAsRead(int file, const char* expected, size_t size, size_t capa
     }
 }
 
+// Where `path` is a symbolic link, the file it names at the end of its
+// links goes to `file`; false for anything else (a link to nothing too).
+static bool linkedFile(const char* path, FilePath& file) {
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved) || std::strlen(resolved) + sizeof ".tmp" > sizeof file.text) return false;
+    std::memcpy(file.text, resolved, std::strlen(resolved) + 1);
+    return true;
+}
+
+// Copies the file at `from` over (or into) the file at `to`, durably (one
+// flush, `name`'s); 0, or the errno of the failure (and nothing left at `to`).
+static int copyDurably(const char* from, const char* to, const char* name) {
+    const int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        return error;
+    }
+    char chunkBytes[kCopyChunkBytes];
+    int error = 0;
+    for (ssize_t chunk; !error && (chunk = readChunk(in, chunkBytes, sizeof chunkBytes)) != 0;)
+        error = chunk < 0 ? errno : writeAll(out, chunkBytes, static_cast<size_t>(chunk));
+    if (!error) error = flushFile(out, name);
+    if (close(out) != 0 && !error) error = errno;
+    close(in);
+    if (error) unlink(to);
+    return error;
+}
+
 // Nothing can hold a file against writes here: a write by another program
-// in the microseconds between the check and the rename is replaced.
+// in the microseconds between the check and the rename is replaced. Where
+// `target` is a symbolic link, the file it names is replaced, beside itself:
+// `source` is first copied, durably, to that file's name with ".tmp", which
+// then takes the name in its folder (a rename never crosses drives), so the
+// link stays and points to the new save.
 FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
                                    size_t expectedSize, size_t capacity) {
     if (const int injected = injectedError("replaceFileIfUnchanged", source))
         return failureOfErrno(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
-    const FilePath to = pathOf(target);
+    const FilePath from = pathOf(source);
+    FilePath to = pathOf(target);
+    FilePath beside;  // the linked file's own temporary file
+    const bool linked = linkedFile(to.text, to);
+    if (linked) {
+        std::snprintf(beside.text, sizeof beside.text, "%s.tmp", to.text);
+        if (const int error = copyDurably(from.text, beside.text, target)) return failureOfErrno(error);
+    }
+    const char* replacing = linked ? beside.text : from.text;
     const int held = open(to.text, O_RDONLY | O_CLOEXEC);
-    if (held < 0) return failureOfErrno(errno, true);
-    int error = 0;
-    const bool unchanged = holdsAsRead(held, expected, expectedSize, capacity, error);
-    if (unchanged && std::rename(pathOf(source).text, to.text) != 0) error = errno;
-    close(held);
-    if (!unchanged) return error ? failureOfErrno(error, true) : FileFailure::Changed;
+    int error = held < 0 ? errno : 0;
+    const bool unchanged = held >= 0 && holdsAsRead(held, expected, expectedSize, capacity, error);
+    if (unchanged && std::rename(replacing, to.text) != 0) error = errno;
+    if (held >= 0) close(held);
+    const bool replaced = unchanged && !error;
+    if (linked) unlink(replaced ? from.text : beside.text);
+    if (held < 0 || !unchanged) return error ? failureOfErrno(error, true) : FileFailure::Changed;
     // A folder at the target: a file cannot take its name.
     if (error == EEXIST || error == ENOTEMPTY) error = EISDIR;
     if (error) return failureOfErrno(error);
