@@ -246,15 +246,19 @@ void loadCards(AutosaveState& autosave);
 size_t formatCards(char (&text)[kMaxSaveBytes]);
 
 // Makes "Cards.dat" hold the two arrays, unless it already holds exactly
-// their text: the bytes there are replaced (durably, through a temporary
-// file) only when they are what this run last read or wrote, a copy it kept
-// aside, or a clean file of the collection; anything else is first copied
-// aside, and checked again right before the replace. On any failure the
-// previous file stays; the result says why (None on success).
+// their text: a file this run did not read is first joined with them (each
+// card at the higher tier; its loadout unless the player changed the
+// loadout); a damaged one stays while the arrays are as the run took it in;
+// no file is made for an empty collection. The bytes there are replaced
+// (durably, through a temporary file) only when they are what this run last
+// read or wrote, a copy it kept aside, or a clean file of the collection;
+// anything else is first copied aside, and checked again right before the
+// replace. On any failure the previous file stays; the result says why
+// (None on success).
 SaveProblem saveCards(AutosaveState& autosave);
 
 // The autosave step of the frame: once the due time has passed, saves. A
-// failure that may pass is tried again in every frame for about a second
+// failure that may pass is tried again every 250 ms for about a second
 // before it is shown; then failed attempts back off (2, 4, 8, 16, then
 // 32 s). A file that could not be read at start-up is read again on the same
 // schedule and never saved over before it has been read.

@@ -10,9 +10,11 @@
 //   - The plug-in replaces only bytes it read or wrote itself. Before a save
 //     replaces "Cards.dat", the bytes there must be what this run last read
 //     or wrote, a copy it kept aside, or a clean file holding exactly the
-//     run's collection (in any layout). Anything else (a damaged file found
-//     at start-up, a file that appeared after "no file", one changed or put
-//     back by another program) is first copied, whole and exactly, to the
+//     run's collection (in any layout). Anything else (a damaged file the
+//     player has since changed the collection over, a file that appeared
+//     after "no file", one changed or put back by another program, holding
+//     less than the run's collection joined with it) is first copied, whole
+//     and exactly, to the
 //     first free name of "Cards.dat.bad", "Cards.dat.bad2" ...
 //     "Cards.dat.bad9" (or found there already, from an earlier run), and the
 //     copy reaches the disk before anything at "Cards.dat" changes. So
@@ -20,8 +22,15 @@
 //     save, and a copy kept aside is never the only one. The copy never
 //     replaces anything, so a file kept aside earlier stays. While the copy
 //     fails (all nine names are taken, the disk is full), nothing is saved.
-//     The menu pages name the copy kept aside for the rest of the run, and a
-//     start that finds copies kept aside but no "Cards.dat" names the newest.
+//     The menu pages name the copy kept aside for the rest of the run, and
+//     every start names the newest copy kept aside with a card at a higher
+//     tier than "Cards.dat" (with no "Cards.dat", the newest copy).
+//   - A file the run did not read (it appeared, changed or was put back) is
+//     read late, at the next due autosave, and joins the collection: each
+//     card at the higher of its two tiers, the loadout as set in this run if
+//     the player equipped or removed a card, else the file's. A damaged file
+//     stays as it is until the collection changes; an empty collection is
+//     never written where there is no file.
 //   - Right before the replace, "Cards.dat" is checked again: a file another
 //     program wrote there meanwhile (while the temporary file was written) is
 //     judged, and kept aside, as any other. On Windows "Cards.dat" is held
@@ -36,24 +45,28 @@
 //     it means it is still there, still to keep.
 //   - Saving never destroys the collection: the whole content goes into
 //     "Cards.dat.tmp", which reaches the disk before it replaces "Cards.dat"
-//     in one step. Any failure leaves "Cards.dat" as it was and removes the
-//     temporary file. On FAT32 and exFAT a crash during that step can leave
-//     no "Cards.dat" beside a whole "Cards.dat.tmp": start-up then gives the
-//     temporary file its name (never replacing) before it reads it. A
-//     temporary file beside a "Cards.dat" is never read.
+//     in one step. Any failure leaves "Cards.dat" as it was; the temporary
+//     file goes, but for a replace the system refused: then it stays, whole,
+//     and the next attempt of the same bytes only renames it. On FAT32 and
+//     exFAT a crash during that step can leave no "Cards.dat" beside a whole
+//     "Cards.dat.tmp": start-up then gives the newest regular temporary file
+//     its name (never replacing) before it reads it. A temporary file beside
+//     a "Cards.dat" is never read. One another program holds is passed over
+//     for "Cards.dat.tmp2".
 //
 // A due autosave writes only when "Cards.dat" does not already hold exactly
 // the collection's text, so an idle game does not touch the disk, and when
 // the file cannot be read to compare while the collection is as last saved,
 // it does nothing at all. A save that fails because another program holds a
-// file is tried again in every frame for about a second before anything is
+// file is tried again every 250 ms for about a second before anything is
 // shown. While the collection is not being saved, the autosave says why
-// (SaveProblem, from the error the system gave, shown by the menu pages) and
-// backs off: the next attempt waits 2 s of game time, then 4, 8, 16 and at
+// (SaveProblem, from the error the system gave, shown by the menu pages, and
+// for 10 s outside the menu after a failed save of a change) and backs off: the next attempt waits 2 s of game time, then 4, 8, 16 and at
 // most 32 s, unless the collection changes, which lets the next due autosave
 // try at once. A success ends the wait.
 //
-// Loading skips a leading UTF-8 byte-order mark, reads the values in order
+// Loading reads UTF-8 (past a byte-order mark) and UTF-16 (after its
+// byte-order mark, either endianness) as the text it holds, reads the values in order
 // and stops at the first one that cannot be read (end of file, a character
 // that cannot begin an integer, a number beyond the 32-bit range); values
 // before it stand, the rest are 0. It then mends what no page could have

@@ -80,20 +80,31 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size);
 // replace. Afterwards `target` is either its old content or the whole of
 // `source` (NTFS and POSIX file systems promise this; on FAT32 and exFAT a
 // crash during the call may leave `target` missing beside a whole `source`),
-// and the change of name is durable (a flush on Windows, a sync of the folder
-// on POSIX). On failure `target` is left as it was.
+// and the change of name is durable when the call returns: on POSIX a sync
+// of the folder; on Windows a flush of the renamed file, by its handle after
+// the rename with POSIX semantics, or opened again after the older
+// MoveFileExW (whose write-through promises only a move made as a copy),
+// which commits the rename on NTFS and writes its folder entry on FAT32 and
+// exFAT. One flush, which a drive that cannot flush passes over. Where
+// `target` is a symbolic link, the file it names is replaced, beside itself:
+// `source` is copied durably to that file's name with ".tmp" (one flush
+// more), which takes the name in its folder, and the link stays. On failure
+// `target` is left as it was (and `source` too).
 FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
                                    size_t expectedSize, size_t capacity);
 
 // Copies the whole of `source` into a new file `target`, durably (the bytes
-// and the new name reach the disk before it returns), never replacing
+// and the new name reach the disk before it returns: on POSIX a flush of the
+// file and a sync of the folder; on Windows one flush, which commits the
+// new file's name with it), never replacing
 // anything: NameTaken when a file or folder is called `target` already. The
 // first `capacity` bytes copied go to `buffer` too, their count to `size`
 // (as readFileStart reads them). On any failure the copy is removed.
 FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
                                      size_t& size);
 
-// Gives `source` the name `target`, durably, only if no file or folder is
+// Gives `source` the name `target`, durably (a sync of the folder on POSIX,
+// a flush of the renamed file on Windows), only if no file or folder is
 // called `target` yet: it never replaces anything (NameTaken when one is).
 FileFailure renameWithoutReplacing(const char* source, const char* target);
 
