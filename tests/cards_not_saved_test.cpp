@@ -779,14 +779,19 @@ TEST_F(NotSavedTest, AFailedSaveOfAChangeIsToldWithTheMenuClosed) {
 }
 
 // A failure with nothing to save (a file that cannot be read, nothing
-// bought) is shown on the pages only.
+// bought) is shown on the pages only, not with the menu closed nor with the
+// weapon wheel.
 TEST_F(NotSavedTest, AFailureWithNoChangeIsNotToldOutsideTheMenu) {
     writeSave(tiersText({{kKickInTheButt, 1}}));
     files.fault = [](const std::string& function, const std::string& path) {
         return function == "readFileStart" && path == "Cards.dat" ? EACCES : 0;
     };
     start();
-    for (int frame = 0; frame < 300; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
+    for (int frame = 0; frame < 300; ++frame) {
+        wheelOpen = frame % 2 == 0;
+        EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
+    }
+    wheelOpen = false;
     g_cardTier[kFocusFire] = 1;  // bought: its save fails at the next read
     int told = 0;
     for (int frame = 0; frame < 400; ++frame) told += !noticeIn(step()).empty();

@@ -204,9 +204,13 @@ struct AutosaveState {
     int32_t patienceEnd = 0;
     int32_t patienceNextTime = 0;  // game ms; within the patience, the next attempt once the timer passes it
     // A failed save of a change is told outside the menu too, until this
-    // game time (lineOutsideMenu, set by every autosave step while it lasts).
+    // game time (lineOutsideMenu, set by every autosave step while it lasts),
+    // and with the weapon-wheel overlay while the change is not saved
+    // (changeNotSaved: saving fails, and the collection is not what the run
+    // last read or saved).
     int32_t lineUntil = 0;
     bool lineOutsideMenu = false;
+    bool changeNotSaved = false;
     // What this run last read from "Cards.dat" or wrote to it, and the
     // collection that holds; knownSize -1 while it knows no such bytes (none
     // read yet, or a damaged file). Only these bytes, or a clean file of the

@@ -664,6 +664,13 @@ static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t 
     autosave.attempted = collectionValues();
 }
 
+// Whether the line is drawn outside the menu in this frame (game time `now`).
+static void tellOutsideMenu(AutosaveState& autosave, int32_t now) {
+    const bool failing = autosave.problem != SaveProblem::None;
+    autosave.lineOutsideMenu = failing && isBefore(now, autosave.lineUntil);
+    autosave.changeNotSaved = failing && !sameValues(collectionValues(), autosave.knownValues);
+}
+
 void autosaveCards(AutosaveState& autosave) {
     const int32_t now = getGameTimer();
     rearmIfTimerWentBack(autosave.nextSaveTime, now, kAutosavePeriodMs);
@@ -671,10 +678,7 @@ void autosaveCards(AutosaveState& autosave) {
     if (autosave.patient) rearmIfTimerWentBack(autosave.patienceEnd, now, kPatienceMs);
     if (autosave.patient) rearmIfTimerWentBack(autosave.patienceNextTime, now, kPatienceStepMs);
     const bool patienceDue = autosave.patient && autosave.patienceNextTime < now;
-    if (!patienceDue && !(autosave.nextSaveTime < now)) {
-        autosave.lineOutsideMenu = autosave.problem != SaveProblem::None && isBefore(now, autosave.lineUntil);
-        return;
-    }
+    if (!patienceDue && !(autosave.nextSaveTime < now)) return tellOutsideMenu(autosave, now);
 
     // A file not read yet: read again on the back-off's schedule (the read
     // at start-up counts as the first failure), then saved as any other.
@@ -690,5 +694,5 @@ void autosaveCards(AutosaveState& autosave) {
     const int32_t after = getGameTimer();
     if (attempt || readNow || (unread && autosave.retryWaitMs == 0)) recordAttempt(autosave, problem, after, !unread);
     autosave.nextSaveTime = addMs(after, kAutosavePeriodMs);
-    autosave.lineOutsideMenu = autosave.problem != SaveProblem::None && isBefore(after, autosave.lineUntil);
+    tellOutsideMenu(autosave, after);
 }

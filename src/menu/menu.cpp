@@ -75,7 +75,7 @@ void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const Autos
     g_menuInputHeld = false;
     // A page ran in this frame (the one that closes the menu included).
     if (stepPage != MenuScreen::Closed) drawSaveNotice(autosave);
-    else if (autosave.lineOutsideMenu || (wheelOverlayShown && autosave.problem != SaveProblem::None))
+    else if (autosave.lineOutsideMenu || (wheelOverlayShown && autosave.changeNotSaved))
         drawSaveLineOutsideMenu(autosave);
 }
 
