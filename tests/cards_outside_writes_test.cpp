@@ -161,18 +161,6 @@ const std::string kSaved = fileText({{kFocusFire, 1}, {kKickInTheButt, 1}});
 // What another program does to "Cards.dat" during the save.
 enum class Outside { Writes, Removes };
 
-// What the save puts at "Cards.dat" on `road` when another program does
-// `outside` before the save's first look (`first`), or later: a clean file
-// the save reads is joined with the run's collection (each card at the
-// higher tier); one written after that look is only kept aside.
-std::string savedOn(Before road, Outside outside, bool first) {
-    const bool joinsOther = first && outside == Outside::Writes;
-    const bool joinsBackup = road == Before::AFileChangedOutside && !first;
-    if (joinsOther) return fileText({{kFocusFire, 1}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
-    if (joinsBackup) return fileText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kKickInTheButt, 1}});
-    return kSaved;
-}
-
 // The flush that makes the replace of "Cards.dat" durable: the save is in
 // place before it.
 bool afterReplace(const FileCall& call) { return call.function == "flush" && call.path == kCardsDatName; }
@@ -182,6 +170,18 @@ std::string joinedWithOther(Before road) {
     if (road == Before::AFileChangedOutside)
         return fileText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
     return fileText({{kFocusFire, 1}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
+}
+
+// What the save puts at "Cards.dat" on `road` when another program does
+// `outside` before the save's first look (`first`), or later: a file
+// another program writes at any moment of the save is read and joined with
+// the run's collection (each card at the higher tier), as is the backup put
+// back before the save unless that write came first.
+std::string savedOn(Before road, Outside outside, bool first) {
+    const bool joinsBackup = road == Before::AFileChangedOutside && !first;
+    if (outside == Outside::Writes) return joinedWithOther(joinsBackup ? road : Before::NoFile);
+    if (joinsBackup) return fileText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kKickInTheButt, 1}});
+    return kSaved;
 }
 
 class OutsideWriteTest : public PluginTest {
@@ -217,7 +217,7 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
     for (const SaveRoad& road : kSaveRoads) {
         const std::vector<FileCall> calls = playSave(road.before, -1);
         ASSERT_FALSE(calls.empty()) << road.name;
-        ASSERT_EQ(readSave(), savedOn(road.before, Outside::Writes, false)) << road.name;
+        ASSERT_EQ(readSave(), savedOn(road.before, Outside::Removes, false)) << road.name;  // nothing written
         int copyOfOutside = -1;  // the call that keeps kOutside aside
         for (size_t i = 0; i < calls.size(); ++i)
             if (calls[i].function == "copyFileWithoutReplacing" && copyOfOutside < 0) copyOfOutside = static_cast<int>(i);
@@ -226,10 +226,11 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
         for (size_t at = 0; at < calls.size(); ++at) {
             SCOPED_TRACE(std::string(road.name) + ", a write before " + calls[at].function + " " + calls[at].path);
             playSave(road.before, static_cast<int>(at));
-            // The save did not stop at the other program's file: it is kept
-            // aside and the collection is in place, in that same frame. A
-            // write after the replace (before its flush) is the file another
-            // program wrote last: the next due autosave joins it.
+            // The save did not stop at the other program's file: it is read,
+            // joined and kept aside, and the joined collection is in place,
+            // in that same frame. A write after the replace (before its
+            // flush) is the file another program wrote last: the next due
+            // autosave joins it.
             if (afterReplace(calls[at])) {
                 EXPECT_EQ(readSave(), kOtherProgram);
                 host.runFrames(40);

@@ -516,15 +516,32 @@ static SaveProblem writeScratch(AutosaveState& autosave, const char* text, size_
     return problemOf(first, kCardsDatTempName, SaveProblem::FileNotWritten);
 }
 
+// A file another program wrote at "Cards.dat" during a save (`file`, no
+// bytes this run knows) joins the collection `values` the save is writing;
+// true when that adds to it (the collection and `values` are the join). A
+// file joined before adds nothing more.
+static bool joinWrittenMeanwhile(const AutosaveState& autosave, const FileText& file, CardValues& values) {
+    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize)) return false;
+    CardValues held;
+    readCards(file.bytes, file.size, held);
+    const CardValues join = joined(values, held);
+    if (sameValues(join, values)) return false;
+    setCollection(join);
+    values = join;
+    return true;
+}
+
 // Puts the collection's `size` bytes of `text` in place of "Cards.dat".
 // `file` is what was at "Cards.dat" when the save began (`read` Missing:
 // nothing). Each look first keeps aside what may not be replaced, then (the
-// first time) writes the temporary file, then gives it the name only where
+// first time, or again after a file written meanwhile joined the
+// collection) writes the temporary file, then gives it the name only where
 // "Cards.dat" is still what the look saw: a file that appeared or changed
-// meanwhile is looked at again. Whatever the result, no temporary file is
-// left behind.
-static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileFailure read, const CardValues& values,
-                                  const char* text, size_t size) {
+// meanwhile is looked at again. No temporary file is left behind, but one
+// whose new name the system refused. `values`, `text` and `size` end as the
+// collection saved.
+static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileFailure read, CardValues& values,
+                                  char (&text)[kMaxSaveBytes], size_t& size) {
     bool written = false;  // the temporary file holds the text
     bool inPlace = false;
     bool refused = false;  // the system refused the new name
@@ -540,10 +557,21 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
                 problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
                 break;
             }
+            // Written by another program since the last look: read late and
+            // joined as any other; a collection it adds to is written again.
+            if (read == FileFailure::None && joinWrittenMeanwhile(autosave, file, values)) {
+                size = formatCards(text);
+                written = false;
+            }
         }
         if (read == FileFailure::None && !mayReplace(autosave, file, values)) {
             problem = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
             if (problem != SaveProblem::None) break;
+            // What was copied aside may have been written since the look.
+            if (joinWrittenMeanwhile(autosave, file, values)) {
+                size = formatCards(text);
+                written = false;
+            }
         }
         if (!written) {
             autosave.found = SaveFileFound::CleanOrNone;
@@ -586,11 +614,11 @@ SaveProblem saveCards(AutosaveState& autosave) {
         return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
     }
     if (read == FileFailure::None && keepsFileAsItIs(autosave, file)) return SaveProblem::None;
-    const CardValues values = collectionValues();
+    CardValues values = collectionValues();
     // Where there is no file, an empty collection is nothing to keep.
     if (read == FileFailure::Missing && isEmptyCollection(values)) return SaveProblem::None;
     char text[kMaxSaveBytes];
-    const size_t size = formatCards(text);
+    size_t size = formatCards(text);
     if (read == FileFailure::None && holdsBytes(file, text, static_cast<int32_t>(size))) {
         rememberFile(autosave, text, size, values);
         autosave.found = SaveFileFound::CleanOrNone;
