@@ -24,11 +24,14 @@
 //   abilitycards_bench --check          a few hundred frames per case; fails
 //                                       when a case allocates or misses its page
 //   abilitycards_bench --calls          the natives of one frame of each case
+//   abilitycards_bench --slow-disk      frames around a save with every flush
+//                                       100 ms slow (the table for docs/figures.md)
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +39,7 @@
 
 #include "alloc_count.h"
 #include "cards/cards.h"
+#include "host/platform.h"
 #include "menu/menu.h"
 #include "natives_known.h"
 #include "null_host.h"
@@ -329,6 +333,97 @@ void benchAutosaveFrame(benchmark::State& state, bool changing) {
     state.counters["writes"] = static_cast<double>(writes) / iterations;
 }
 
+// [SECTION] A slow disk
+//
+// Frames around a save with every flush made 100 ms slow through the
+// platform layer's watch on file calls (a busy hard disk), the game timer
+// advancing 33 ms a frame. A frame over 50 ms is a slow frame: the game
+// would stutter.
+
+constexpr int32_t kSlowFlushMs = 100;
+constexpr int32_t kSlowFrameStepMs = 33;
+constexpr double kSlowFrameNs = 50e6;
+
+struct SlowDisk {
+    int32_t now = 0;         // the game timer
+    int32_t holdMs = 0;      // the replace of "Cards.dat" is refused this long from its first attempt
+    int32_t holdUntil = -1;  // game ms, once the first attempt came
+    int flushes = 0;
+};
+SlowDisk g_slowDisk;
+
+int slowDiskWatch(void*, const char* function, const char*) {
+    if (std::strcmp(function, "flush") == 0) {
+        ++g_slowDisk.flushes;
+        usleep(kSlowFlushMs * 1000);
+    }
+    if (std::strcmp(function, "replaceFileIfUnchanged") != 0) return 0;
+    if (g_slowDisk.holdUntil < 0) g_slowDisk.holdUntil = g_slowDisk.now + g_slowDisk.holdMs;
+    return g_slowDisk.now < g_slowDisk.holdUntil ? EBUSY : 0;
+}
+
+struct SlowRun {
+    const char* name;
+    int frames = 0;
+    int slowFrames = 0;
+    int slowFramesHeld = 0;  // slow frames after the first attempt's while the replace is refused
+    double worstMs = 0;
+    int flushes = 0;
+};
+
+// `frames` frames from a change of the collection (with `before` run first,
+// and the replace refused for `holdMs` from its first attempt on).
+SlowRun runSlowDisk(const char* name, void (*before)(), int32_t holdMs, int frames) {
+    setUpCase(kCases[1]);
+    SlowRun run;
+    run.name = name;
+    g_slowDisk = {};
+    g_slowDisk.now = kGameTimeMs;
+    g_fileCallWatch = {slowDiskWatch, nullptr};
+    if (before) before();
+    g_cardTier[1] = g_cardTier[1] == kMaxTier ? kMaxTier - 1 : kMaxTier;
+    g_slowDisk.holdMs = holdMs;
+    bool attempted = false;
+    for (int frame = 0; frame < frames; ++frame) {
+        g_slowDisk.now += kSlowFrameStepMs;
+        nullHostAnswer(h::getGameTimer, bench::answerConstant(static_cast<uint32_t>(g_slowDisk.now)));
+        const int64_t ns = bench::nullHostRunFrame();
+        const bool slow = static_cast<double>(ns) > kSlowFrameNs;
+        run.slowFrames += slow;
+        if (attempted && g_slowDisk.now < g_slowDisk.holdUntil) run.slowFramesHeld += slow;
+        attempted = attempted || g_slowDisk.holdUntil >= 0;
+        run.worstMs = std::max(run.worstMs, static_cast<double>(ns) / 1e6);
+        ++run.frames;
+    }
+    run.flushes = g_slowDisk.flushes;
+    g_fileCallWatch = {};
+    return run;
+}
+
+// Another collection put at "Cards.dat" (a backup put back): the save keeps
+// it aside first.
+void putAnotherCollection() {
+    std::FILE* file = std::fopen(kCardsDatName, "w");
+    if (!file) return;
+    std::fputs("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 ", file);
+    std::fclose(file);
+}
+
+int runSlowDiskCases() {
+    const SlowRun runs[] = {
+        runSlowDisk("a save", nullptr, 0, 60),
+        runSlowDisk("a save that keeps a copy aside", putAnotherCollection, 0, 60),
+        runSlowDisk("a save held 1 s (the second of patience)", nullptr, 1000, 90),
+        runSlowDisk("a save held 5 s (patience, then the back-off)", nullptr, 5000, 300),
+    };
+    std::printf("| a change of the collection, then | frames | slow frames (> 50 ms) | of them while held | worst frame ms "
+                "| flushes |\n|---|---:|---:|---:|---:|---:|\n");
+    for (const SlowRun& run : runs)
+        std::printf("| %s | %d | %d | %d | %.0f | %d |\n", run.name, run.frames, run.slowFrames, run.slowFramesHeld,
+                    run.worstMs, run.flushes);
+    return 0;
+}
+
 // [SECTION] Report
 
 void printTable() {
@@ -423,6 +518,7 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return runCheck();
     if (argc > 1 && std::strcmp(argv[1], "--calls") == 0) return printFrameCalls();
+    if (argc > 1 && std::strcmp(argv[1], "--slow-disk") == 0) return runSlowDiskCases();
 
     for (int c = 0; c < kCaseCount; ++c) benchmark::RegisterBenchmark(kCases[c].name, benchCase, c)->UseManualTime();
     benchmark::RegisterBenchmark("autosave_unchanged", benchAutosaveFrame, false)->UseManualTime();

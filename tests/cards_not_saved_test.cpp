@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <ctime>
 
 #include <cerrno>
@@ -91,7 +92,7 @@ struct StartCase {
     const char* temporary;   // "Cards.dat.tmp" at start-up: its text, or null for none
     int olderKeptAside;      // the first this many kept-aside names are taken by an earlier run
     const char* keptAs;      // the name the found file ends up under, or null
-    std::string savedAfter;  // what is at "Cards.dat" after 80 frames
+    std::string savedAfter;  // what is at "Cards.dat" after 80 frames (a card bought after 30)
     const char* notice;      // why the menu says the collection is not being saved, or null
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -99,14 +100,16 @@ void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 const char* const kClean = "0 3 0 0 0 0 0 0 0 2 ";  // tier III of card 1, tier II of card 9
 
 const StartCase kStartCases[] = {
-    {"NoFile", nullptr, nullptr, 0, nullptr, kAllZeros, nullptr},
-    {"Clean", kClean, nullptr, 0, nullptr, tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}}), nullptr},
-    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}}),
+    {"NoFile", nullptr, nullptr, 0, nullptr, tiersText({{kHangman, 1}}), nullptr},
+    {"Clean", kClean, nullptr, 0, nullptr,
+     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}, {kHangman, 1}}), nullptr},
+    {"Damaged", kDamaged.c_str(), nullptr, 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
-    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2", tiersText({{kMomentToRecuperate, 2}}),
+    {"DamagedWithAnOlderOneKept", kDamaged.c_str(), nullptr, 1, "Cards.dat.bad2",
+     tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad2"},
     {"DamagedWithEightOlderOnesKept", kDamaged.c_str(), nullptr, 8, "Cards.dat.bad9",
-     tiersText({{kMomentToRecuperate, 2}}),
+     tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad9"},
     // Nothing may be written over the damaged file while it cannot be kept.
     {"DamagedWithAllNineNamesTaken", kDamaged.c_str(), nullptr, 9, nullptr, kDamaged,
@@ -115,11 +118,12 @@ const StartCase kStartCases[] = {
      "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)"},
     // A replace cut off before the temporary file took the name: that file
     // is the last save, loaded by the usual rules.
-    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad", tiersText({{kMomentToRecuperate, 2}}),
+    {"OnlyADamagedTemporaryFile", nullptr, kDamaged.c_str(), 0, "Cards.dat.bad",
+     tiersText({{kMomentToRecuperate, 2}, {kHangman, 1}}),
      "Cards.dat could not be read whole: that copy is kept as Cards.dat.bad"},
     // Beside "Cards.dat", the temporary file is no save: it is never read.
     {"CleanWithATemporaryFile", kClean, kDamaged.c_str(), 0, nullptr,
-     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}}), nullptr},
+     tiersText({{kMomentToRecuperate, 3}, {kSharpshooter, 2}, {kHangman, 1}}), nullptr},
 };
 
 struct StartTest : NotSavedTest, ::testing::WithParamInterface<StartCase> {};
@@ -132,7 +136,9 @@ TEST_P(StartTest, KeepsWhatItFindsAndSaysWhenItCannotSave) {
     for (int n = 0; n < c.olderKeptAside; ++n) std::ofstream(kKeptAsideNames[n]) << olderKeptAside(n);
 
     start();
-    idle(68);
+    idle(30);
+    g_cardTier[kHangman] = 1;  // bought
+    idle(38);
     openMenu();
     const int last = idle(10);
     ASSERT_EQ(last, 79);
@@ -224,7 +230,7 @@ TEST_F(NotSavedTest, AStartWithoutCardsDatNamesTheNewestCopyKeptAside) {
     openMenu();
     const int last = idle(5);
     EXPECT_EQ(noticeIn(last), "Cards.dat was not found: the newest copy kept aside is Cards.dat.bad2");
-    EXPECT_EQ(readSave(), kAllZeros);
+    EXPECT_EQ(readSave(), "<none>");
     for (auto [name, secondsAgo] : copies) EXPECT_EQ(readFile(name), name);
 }
 
@@ -337,6 +343,72 @@ TEST_F(NotSavedTest, WhileTheDamagedSaveCannotBeKeptAsideNothingReplacesIt) {
     EXPECT_EQ(readSave(), tiersText({{kMomentToRecuperate, 2}, {kSharpshooter, 1}}));
 }
 
+// [SECTION] A temporary file left behind
+
+// What a run before (or another program) left at the temporary names, and
+// what the save of a purchase meets there. Nothing left there blocks a
+// save: a file that refuses writes is cleared, one another program holds is
+// passed over for the second name. A start finishes a cut-off replace only
+// from a regular file.
+struct LeftoverCase {
+    const char* name;
+    bool cardsDat;         // "Cards.dat" at start-up (else none)
+    bool folderAtTemp;     // a folder named "Cards.dat.tmp" (else a read-only file "left")
+    const char* atTemp2;   // "Cards.dat.tmp2" at start-up, or null
+    const char* refusedAt; // the temporary name whose write fails with `error`, or null
+    int error;
+    std::string tempAfter;  // what is at "Cards.dat.tmp" after the save
+};
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kStartCollection = tiersText({{kKickInTheButt, 1}});
+
+const LeftoverCase kLeftoverCases[] = {
+    // A read-only file: the system refuses to open it for writing.
+    {"AReadOnlyFile", true, false, nullptr, "Cards.dat.tmp", EACCES, "<none>"},
+    // Held by another program (as Windows refuses a file held or being deleted).
+    {"AFileAnotherProgramHolds", true, false, nullptr, "Cards.dat.tmp", ETXTBSY, "left"},
+    {"AFolderWithoutCardsDat", false, true, nullptr, nullptr, 0, "folder holding kept"},
+    {"AFolderBesideTheSecondName", false, true, kStartCollection.c_str(), nullptr, 0,
+     "folder holding kept"},
+};
+
+struct LeftoverTest : NotSavedTest, ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverTest, NothingLeftAtTheTemporaryNamesBlocksASave) {
+    const LeftoverCase& c = GetParam();
+    if (c.cardsDat) writeSave(kStartCollection);
+    if (c.folderAtTemp) {
+        putFolderAt("Cards.dat.tmp");
+    } else {
+        std::ofstream("Cards.dat.tmp") << "left";
+        ASSERT_EQ(chmod("Cards.dat.tmp", 0444), 0);
+    }
+    if (c.atTemp2) std::ofstream("Cards.dat.tmp2") << c.atTemp2;
+    files.fault = [&c](const std::string& function, const std::string& path) {
+        return c.refusedAt && function == "writeFileDurably" && path == c.refusedAt ? c.error : 0;
+    };
+    start();
+    // Without "Cards.dat", the start read the regular file left, if any.
+    EXPECT_EQ(collectionText(), c.cardsDat || c.atTemp2 ? kStartCollection : tiersText({}));
+    EXPECT_EQ(whatIsAt("Cards.dat"), c.cardsDat || c.atTemp2 ? kStartCollection : "<none>");
+    g_cardTier[kFocusFire] = 1;
+    openMenu();
+    const int last = idle(40);
+    if (c.folderAtTemp) {
+        // A folder is the player's: it stays, and the line says it is in the way.
+        EXPECT_EQ(noticeIn(last), "Cards.dat: cards are not being saved (a folder named Cards.dat.tmp is in the way)");
+    } else {
+        EXPECT_EQ(noticeIn(last), "");
+        EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+        EXPECT_FALSE(exists("Cards.dat.tmp2"));
+    }
+    EXPECT_EQ(whatIsAt("Cards.dat.tmp"), c.tempAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftoverTest, ::testing::ValuesIn(kLeftoverCases),
+                         [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
 // [SECTION] Reasons from the system's error
 
 // The file call that fails from the purchase on, with the errno the system
@@ -356,8 +428,8 @@ const ReasonCase kReasonCases[] = {
      "Cards.dat: cards are not being saved (the game folder cannot be written)"},
     {"AReadOnlyDrive", "writeFileDurably", EROFS,
      "Cards.dat: cards are not being saved (the game folder cannot be written)"},
-    {"TheTemporaryFileHeld", "writeFileDurably", ETXTBSY,
-     "Cards.dat: cards are not being saved (another program has the file open)"},
+    {"BothTemporaryFilesHeld", "writeFileDurably", ETXTBSY,
+     "Cards.dat: cards are not being saved (other programs have Cards.dat.tmp and .tmp2 open)"},
     {"TheFileHeldAtTheReplace", "replaceFileIfUnchanged", EBUSY,
      "Cards.dat: cards are not being saved (another program has the file open)"},
     {"TheFileHeldAtTheComparison", "readFileStart", EBUSY,
@@ -391,7 +463,11 @@ TEST_P(ReasonTest, TheLineSaysWhatTheSystemSaid) {
     const int last = idle(80);
     EXPECT_EQ(noticeIn(last), c.notice);
     EXPECT_EQ(whatIsAt("Cards.dat"), c.function ? original : "folder holding kept");
-    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    // A replace the system refused leaves the whole save in the temporary
+    // file, for the next attempt to give it the name; any other failure
+    // leaves none.
+    const bool refused = c.function && std::string(c.function) == "replaceFileIfUnchanged";
+    EXPECT_EQ(whatIsAt("Cards.dat.tmp"), refused ? collectionText() : "<none>");
     for (const char* name : kKeptAsideNames) EXPECT_FALSE(exists(name)) << name;
 }
 
@@ -419,13 +495,14 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
         return gameTime < hold.firstRefusal + hold.holdMs ? EBUSY : 0;
     };
 
-    // 300 ms: saved in the frame after the hold ends; no frame says anything.
+    // 300 ms: saved at the first attempt after the hold ends (one every
+    // 250 ms); no frame says anything.
     hold = {300};
     g_cardTier[kFocusFire] = 1;
     for (int frame = 0; frame < 45; ++frame) EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
     ASSERT_GE(hold.firstRefusal, 0);
     EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
-    EXPECT_LE(files.timesOf("replaceFileIfUnchanged").back() - hold.firstRefusal, 300 + frameStepMs);
+    EXPECT_LE(files.timesOf("replaceFileIfUnchanged").back() - hold.firstRefusal, 300 + 250 + frameStepMs);
 
     // 1.5 s: the line shows once the plug-in waited a second, and goes with
     // the save after the back-off's first wait.
@@ -444,6 +521,55 @@ TEST_F(NotSavedTest, AHoldShorterThanASecondIsNeverShownALongerOneIsAfterASecond
     EXPECT_GE(shownAt - hold.firstRefusal, 1000);
     EXPECT_LE(shownAt - hold.firstRefusal, 1000 + 2 * frameStepMs);
     EXPECT_EQ(noticeIn(step()), "");
+}
+
+// Another program holds "Cards.dat" for `holdMs` from the save of a
+// purchase on. The temporary file is written and flushed once; every later
+// attempt (one per 250 ms of game time within the second of patience, then
+// the back-off's) only tries the replace again.
+TEST_F(NotSavedTest, AHeldReplaceIsTriedAgainWithoutWritingTheTemporaryFileAgain) {
+    for (const int32_t holdMs : {1000, 5000}) {
+        SCOPED_TRACE(std::to_string(holdMs) + " ms");
+        writeSave(tiersText({{kKickInTheButt, 1}}));
+        resetCollection();
+        start();
+        idle(40);
+        files.calls.clear();
+        int32_t firstRefusal = -1;
+        files.fault = [&](const std::string& function, const std::string&) {
+            if (function != "replaceFileIfUnchanged") return 0;
+            if (firstRefusal < 0) firstRefusal = gameTime;
+            return gameTime < firstRefusal + holdMs ? EBUSY : 0;
+        };
+        g_cardTier[kFocusFire] = 1;
+        idle(300);
+        EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+        EXPECT_FALSE(exists("Cards.dat.tmp"));
+        int writes = 0, flushes = 0;
+        for (const FileCall& call : files.calls) {
+            writes += call.function == "writeFileDurably" && call.path == "Cards.dat.tmp";
+            flushes += call.function == "flush" && call.path == "Cards.dat.tmp";
+        }
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(flushes, 1);
+        const std::vector<int32_t> replaces = files.timesOf("replaceFileIfUnchanged");
+        ASSERT_GE(replaces.size(), 4u);
+        for (size_t i = 1; i < replaces.size(); ++i)
+            EXPECT_GT(replaces[i] - replaces[i - 1], 250) << "attempt " << i;
+        files.fault = nullptr;
+    }
+}
+
+// A drive that cannot flush (EINVAL) saves all the same.
+TEST_F(NotSavedTest, AFlushTheDriveDoesNotSupportIsPassedOver) {
+    files.fault = [](const std::string& function, const std::string&) { return function == "flush" ? EINVAL : 0; };
+    start();
+    g_cardTier[kFocusFire] = 1;
+    openMenu();
+    const int last = idle(40);
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}}));
+    EXPECT_EQ(noticeIn(last), "");
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
 }
 
 TEST_F(NotSavedTest, WhenTheFileCannotBeComparedAndNothingChangedNothingIsWrittenOrShown) {
@@ -471,14 +597,16 @@ TEST_F(NotSavedTest, AnotherCollectionWrittenOverCardsDatIsKeptAsideAndNamed) {
     idle(40);
     ASSERT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
 
-    // A backup put back while the game runs: a clean file of another collection.
+    // A backup put back while the game runs: a clean file of another
+    // collection. It joins the run's: each card at the higher tier.
     const std::string backup = "0 0 0 0 0 3\r\n";
     writeSave(backup);
     openMenu();
     const int last = idle(40);
     EXPECT_EQ(readFile("Cards.dat.bad2"), backup);
     EXPECT_EQ(readFile("Cards.dat.bad"), olderKeptAside(0));
-    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kKickInTheButt, 1}}));
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kKickInTheButt, 1}}));
+    EXPECT_EQ(g_cardTier[kQuiteAnInspiration], 3);
     EXPECT_EQ(noticeIn(last), "Cards.dat was changed outside the game: that copy is kept as Cards.dat.bad2");
 }
 
@@ -563,6 +691,205 @@ TEST_P(ReadAgainTest, AFileReadableLaterJoinsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReadAgainTest, ::testing::ValuesIn(kReadAgainCases),
                          [](const ::testing::TestParamInfo<ReadAgainCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] Told outside the menu
+
+// The save line as the world saw it drawn in the last frame, and the band
+// drawn behind it (null when none).
+struct DrawnLine {
+    const sim::DrawItem* text = nullptr;
+    const sim::DrawItem* band = nullptr;
+};
+
+DrawnLine drawnLine(const sim::World& world) {
+    DrawnLine line;
+    const sim::DrawItem* lastSprite = nullptr;
+    for (const sim::DrawItem& item : world.draws) {
+        if (item.kind == sim::DrawItem::Kind::Sprite) lastSprite = &item;
+        if (item.kind != sim::DrawItem::Kind::Text) continue;
+        if (sim::stripMarkup(item.markup).find("Cards.dat") == std::string::npos) continue;
+        line.text = &item;
+        line.band = lastSprite;
+    }
+    return line;
+}
+
+// The line is drawn in full white (on a page and outside the menu), on a
+// dark band outside the menu.
+void expectReadable(const DrawnLine& line, bool onBand) {
+    ASSERT_NE(line.text, nullptr);
+    EXPECT_EQ(line.text->red, 255);
+    EXPECT_EQ(line.text->green, 255);
+    EXPECT_EQ(line.text->blue, 255);
+    EXPECT_EQ(line.text->alpha, 255);
+    if (!onBand) return;
+    ASSERT_NE(line.band, nullptr);
+    EXPECT_EQ(line.band->texture, "help_text_bg");
+    EXPECT_EQ(line.band->red + line.band->green + line.band->blue, 0);
+    EXPECT_GE(line.band->alpha, 180);
+    // The band holds the line's anchor, at the top edge, clear of the
+    // wheel overlay (from x 0.73) and of the wheel in the middle.
+    EXPECT_LT(std::abs(line.band->y - line.text->y), line.band->height);
+    EXPECT_LE(line.band->x + line.band->width / 2, 0.73f);
+    EXPECT_LE(line.band->y + line.band->height / 2, 0.05f);
+}
+
+// A purchase with the menu closed whose saves fail (the folder refuses the
+// temporary file): the line is drawn with the menu closed from each failed
+// attempt for 10 s of game time, and again at each later failure; while
+// saving fails, the weapon-wheel overlay shows it too.
+TEST_F(NotSavedTest, AFailedSaveOfAChangeIsToldWithTheMenuClosed) {
+    writeSave(tiersText({{kKickInTheButt, 1}}));
+    start();
+    idle(40);
+    files.fault = [](const std::string& function, const std::string&) {
+        return function == "writeFileDurably" ? EACCES : 0;
+    };
+    g_cardTier[kFocusFire] = 1;  // bought; the menu is closed again
+    std::vector<std::pair<int32_t, bool>> shown;  // (game time, line drawn) by frame, the wheel closed
+    bool wheelShown = false;
+    for (int frame = 0; frame < 1300; ++frame) {
+        // Once, a second after the fourth failure's 10 s, before the fifth.
+        const std::vector<int32_t> failed = files.timesOf("writeFileDurably");
+        wheelOpen = !wheelShown && failed.size() == 4 && gameTime + frameStepMs > failed[3] + 11000;
+        const int at = step();
+        if (!wheelOpen) {
+            shown.push_back({gameTime, !noticeIn(at).empty()});
+            continue;
+        }
+        wheelShown = true;
+        wheelOpen = false;
+        EXPECT_EQ(noticeIn(at), "Cards.dat: cards are not being saved (the game folder cannot be written)");
+        expectReadable(drawnLine(world), true);
+    }
+    EXPECT_TRUE(wheelShown);
+    const std::vector<int32_t> failures = files.timesOf("writeFileDurably");
+    ASSERT_GE(failures.size(), 5u);  // 2, 4, 8 and 16 s apart
+    for (const auto& [time, drawn] : shown) {
+        int32_t lastFailure = -1;
+        for (int32_t failure : failures)
+            if (failure <= time) lastFailure = failure;
+        EXPECT_EQ(drawn, lastFailure >= 0 && time < lastFailure + 10000) << "at " << time;
+    }
+
+    // On a page, the line is the pages' own, in white.
+    openMenu();
+    step();
+    expectReadable(drawnLine(world), false);
+}
+
+// A failure with nothing to save (a file that cannot be read, nothing
+// bought) is shown on the pages only, not with the menu closed nor with the
+// weapon wheel.
+TEST_F(NotSavedTest, AFailureWithNoChangeIsNotToldOutsideTheMenu) {
+    writeSave(tiersText({{kKickInTheButt, 1}}));
+    files.fault = [](const std::string& function, const std::string& path) {
+        return function == "readFileStart" && path == "Cards.dat" ? EACCES : 0;
+    };
+    start();
+    for (int frame = 0; frame < 300; ++frame) {
+        wheelOpen = frame % 2 == 0;
+        EXPECT_EQ(noticeIn(step()), "") << "frame " << frame;
+    }
+    wheelOpen = false;
+    g_cardTier[kFocusFire] = 1;  // bought: its save fails at the next read
+    int told = 0;
+    for (int frame = 0; frame < 400; ++frame) told += !noticeIn(step()).empty();
+    EXPECT_GT(told, 0);
+}
+
+// [SECTION] A file the run did not read
+
+// "Cards.dat" at start-up (or none), then `later` put there after 40 frames
+// by another program (a sync client, a backup put back); meanwhile the run
+// may buy and equip. The file the run did not read joins the collection:
+// each card at the higher tier, the file's loadout unless the player
+// changed the loadout. Where it holds less than the join, it is kept aside
+// before it is replaced; else it stays.
+struct JoinCase {
+    const char* name;
+    const char* atStart;  // null: none
+    std::string later;
+    std::initializer_list<std::pair<int, int>> bought;    // before `later` appears
+    std::initializer_list<std::pair<int, int>> slotsSet;  // (slot, card) chosen before it appears
+    std::string savedAfter;
+    bool keptAside;  // `later` ends up in "Cards.dat.bad"
+};
+void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kLater = fileText({{kPaintItBlack, 3}, {kPeakCondition, 1}}, {kPaintItBlack, kPeakCondition, 0, 0});
+
+const JoinCase kJoinCases[] = {
+    {"AppearsAfterAnEmptyStart", nullptr, kLater, {}, {}, kLater, false},
+    {"AppearsAsUtf16", nullptr, std::string("\xFF\xFE") + [] {
+         std::string units;
+         for (char c : kLater) units += std::string{c, '\0'};
+         return units;
+     }(), {}, {}, kLater, false},
+    {"AppearsAfterACardWasBought", nullptr, kLater, {{kPaintItBlack, 1}, {kSharpshooter, 2}}, {},
+     fileText({{kPaintItBlack, 3}, {kSharpshooter, 2}, {kPeakCondition, 1}}, {kPaintItBlack, kPeakCondition, 0, 0}),
+     true},
+    {"RestoredDuringPlay", "0 0 0 0 0 0 0 0 0 3 ", kLater, {{kFocusFire, 1}}, {},
+     fileText({{kFocusFire, 1}, {kPaintItBlack, 3}, {kSharpshooter, 3}, {kPeakCondition, 1}},
+              {kPaintItBlack, kPeakCondition, 0, 0}),
+     true},
+    {"RestoredAfterThePlayerEquipped", "0 0 0 0 0 0 0 0 0 3 ", kLater, {}, {{1, kSharpshooter}},
+     fileText({{kPaintItBlack, 3}, {kSharpshooter, 3}, {kPeakCondition, 1}}, {0, kSharpshooter, 0, 0}), true},
+};
+
+struct JoinTest : NotSavedTest, ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoinTest, AFileTheRunDidNotReadIsJoinedNotReplaced) {
+    const JoinCase& c = GetParam();
+    if (c.atStart) writeSave(c.atStart);
+    start();
+    for (auto [card, tier] : c.bought) g_cardTier[card] = tier;
+    for (auto [slot, card] : c.slotsSet) setLoadoutSlot(slot, card);
+    idle(40);
+    writeSave(c.later);
+    openMenu();
+    const int last = idle(40);
+    EXPECT_EQ(readSave(), c.savedAfter);
+    EXPECT_EQ(collectionText(), c.savedAfter);
+    EXPECT_EQ(readFile("Cards.dat.bad"), c.keptAside ? c.later : "<none>");
+    EXPECT_FALSE(exists("Cards.dat.bad2"));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    EXPECT_EQ(noticeIn(last), c.keptAside ? "Cards.dat was changed outside the game: that copy is kept as Cards.dat.bad" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JoinTest, ::testing::ValuesIn(kJoinCases),
+                         [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+// Every start names the newest copy kept aside that holds a card at a
+// higher tier than "Cards.dat"; a copy that holds no more is not named.
+TEST_F(NotSavedTest, EveryStartNamesACopyKeptAsideWithAHigherTier) {
+    writeSave(tiersText({{kFocusFire, 2}}));
+    const std::pair<const char*, std::string> copies[] = {
+        {"Cards.dat.bad", tiersText({{kFocusFire, 3}})},             // oldest, higher
+        {"Cards.dat.bad2", tiersText({{kFocusFire, 1}, {kSharpshooter, 1}})},  // higher (a card not owned)
+        {"Cards.dat.bad3", tiersText({{kFocusFire, 2}})},             // newest, no more
+    };
+    for (size_t n = 0; n < 3; ++n) {
+        std::ofstream(copies[n].first) << copies[n].second;
+        const timespec times[2] = {{time(nullptr) - 300 + 100 * static_cast<time_t>(n), 0},
+                                   {time(nullptr) - 300 + 100 * static_cast<time_t>(n), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, copies[n].first, times, 0), 0);
+    }
+    start();
+    openMenu();
+    EXPECT_EQ(noticeIn(idle(5)), "A copy kept aside earlier holds cards at a higher tier than Cards.dat: Cards.dat.bad2");
+    // The next start says it again; once no copy holds more, none says it.
+    AutosaveState next;
+    loadCards(next);
+    EXPECT_EQ(next.keptAsideReason, KeptAsideReason::HigherTierKeptAside);
+    EXPECT_STREQ(next.keptAs, "Cards.dat.bad2");
+    std::remove("Cards.dat.bad2");
+    std::remove("Cards.dat.bad");
+    AutosaveState last;
+    loadCards(last);
+    EXPECT_EQ(last.keptAsideReason, KeptAsideReason::None);
+    EXPECT_EQ(readSave(), tiersText({{kFocusFire, 2}}));
+}
 
 // [SECTION] The run's folder
 

@@ -70,7 +70,13 @@ const StopCase kStopCases[] = {
 };
 
 struct StopTest : PluginTest, ::testing::WithParamInterface<StopCase> {
-    // The first run: it finds the damaged file and cannot complete a save.
+    // The first run: it finds the damaged file, a card is bought, and the
+    // save cannot be completed.
+    void playFirstGame() {
+        host.runFrames(1);
+        g_cardTier[kFocusFire] = 1;
+        host.runFrames(39);
+    }
     void runFirstGame(Stop stop) {
         if (stop == Stop::FolderAtTemporaryFile) {
             ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
@@ -81,7 +87,7 @@ struct StopTest : PluginTest, ::testing::WithParamInterface<StopCase> {
                 files.fault = [](const std::string& function, const std::string&) {
                     return function == "writeFileDurably" ? ENOSPC : 0;
                 };
-            host.runFrames(40);
+            playFirstGame();
             return;
         }
         const pid_t game = fork();
@@ -92,7 +98,7 @@ struct StopTest : PluginTest, ::testing::WithParamInterface<StopCase> {
                 if (function == "writeFileDurably") _exit(0);
                 return 0;
             };
-            host.runFrames(40);
+            playFirstGame();
             _exit(1);  // it never got to write a save
         }
         int status = 0;
@@ -152,12 +158,39 @@ const std::string kOutside = "0 0 0 0 0 3\r\n";            // a backup put back
 const std::string kOtherProgram = "0 0 0 0 0 0 0 0 0 2 ";  // another program's write, mid-save
 const std::string kSaved = fileText({{kFocusFire, 1}, {kKickInTheButt, 1}});
 
+// What another program does to "Cards.dat" during the save.
+enum class Outside { Writes, Removes };
+
+// The flush that makes the replace of "Cards.dat" durable: the save is in
+// place before it.
+bool afterReplace(const FileCall& call) { return call.function == "flush" && call.path == kCardsDatName; }
+
+// The save of `road` joined with kOtherProgram, written over it afterwards.
+std::string joinedWithOther(Before road) {
+    if (road == Before::AFileChangedOutside)
+        return fileText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
+    return fileText({{kFocusFire, 1}, {kSharpshooter, 2}, {kKickInTheButt, 1}});
+}
+
+// What the save puts at "Cards.dat" on `road` when another program does
+// `outside` before the save's first look (`first`), or later: a file
+// another program writes at any moment of the save is read and joined with
+// the run's collection (each card at the higher tier), as is the backup put
+// back before the save unless that write came first.
+std::string savedOn(Before road, Outside outside, bool first) {
+    const bool joinsBackup = road == Before::AFileChangedOutside && !first;
+    if (outside == Outside::Writes) return joinedWithOther(joinsBackup ? road : Before::NoFile);
+    if (joinsBackup) return fileText({{kFocusFire, 1}, {kQuiteAnInspiration, 3}, {kKickInTheButt, 1}});
+    return kSaved;
+}
+
 class OutsideWriteTest : public PluginTest {
 protected:
     // Plays `road` from a fresh start; in the frame that saves the purchase,
-    // another program writes kOtherProgram over "Cards.dat" right before the
-    // save's call number `at` (none for -1). Returns that frame's calls.
-    std::vector<FileCall> playSave(Before before, int at) {
+    // another program writes kOtherProgram over "Cards.dat" (or removes it)
+    // right before the save's call number `at` (none for -1). Returns that
+    // frame's calls.
+    std::vector<FileCall> playSave(Before before, int at, Outside outside = Outside::Writes) {
         emptyFolder();
         resetCollection();
         startAgain();
@@ -169,7 +202,10 @@ protected:
         FileWatch files(gameTime);
         int call = 0;
         files.fault = [&](const std::string&, const std::string&) {
-            if (call++ == at) writeSave(kOtherProgram);
+            if (call++ == at) {
+                if (outside == Outside::Writes) writeSave(kOtherProgram);
+                else std::remove("Cards.dat");
+            }
             return 0;
         };
         for (int frame = 0; frame < 40 && files.calls.empty(); ++frame) host.runFrames(1);
@@ -181,7 +217,7 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
     for (const SaveRoad& road : kSaveRoads) {
         const std::vector<FileCall> calls = playSave(road.before, -1);
         ASSERT_FALSE(calls.empty()) << road.name;
-        ASSERT_EQ(readSave(), kSaved) << road.name;
+        ASSERT_EQ(readSave(), savedOn(road.before, Outside::Removes, false)) << road.name;  // nothing written
         int copyOfOutside = -1;  // the call that keeps kOutside aside
         for (size_t i = 0; i < calls.size(); ++i)
             if (calls[i].function == "copyFileWithoutReplacing" && copyOfOutside < 0) copyOfOutside = static_cast<int>(i);
@@ -190,9 +226,20 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
         for (size_t at = 0; at < calls.size(); ++at) {
             SCOPED_TRACE(std::string(road.name) + ", a write before " + calls[at].function + " " + calls[at].path);
             playSave(road.before, static_cast<int>(at));
-            // The save did not stop at the other program's file: it is kept
-            // aside and the collection is in place, in that same frame.
-            EXPECT_EQ(readSave(), kSaved);
+            // The save did not stop at the other program's file: it is read,
+            // joined and kept aside, and the joined collection is in place,
+            // in that same frame. A write after the replace (before its
+            // flush) is the file another program wrote last: the next due
+            // autosave joins it.
+            if (afterReplace(calls[at])) {
+                EXPECT_EQ(readSave(), kOtherProgram);
+                host.runFrames(40);
+                EXPECT_EQ(readSave(), joinedWithOther(road.before));
+                EXPECT_EQ(namesHolding(kOtherProgram).size(), 1u);
+                continue;
+            }
+            const std::string saved = savedOn(road.before, Outside::Writes, at == 0);
+            EXPECT_EQ(readSave(), saved);
             EXPECT_EQ(namesHolding(kOtherProgram).size(), 1u);
             // The backup was kept aside before the other program wrote over
             // it, unless it wrote first: the plug-in replaced nothing of it.
@@ -201,8 +248,30 @@ TEST_F(OutsideWriteTest, AWriteAtAnyCallOfASaveSurvivesAndTheCollectionIsSavedIn
             }
             EXPECT_FALSE(exists("Cards.dat.tmp"));
             host.runFrames(40);
-            EXPECT_EQ(readSave(), kSaved);
+            EXPECT_EQ(readSave(), saved);
             EXPECT_EQ(namesHolding(kOtherProgram).size(), 1u);
+        }
+    }
+}
+
+// Removed between any two calls (between the save's look and its check
+// before the replace included): the save still ends with the collection at
+// "Cards.dat" and no temporary file left, in that same frame.
+TEST_F(OutsideWriteTest, ARemovalAtAnyCallOfASaveLeavesTheCollectionInPlace) {
+    for (const SaveRoad& road : kSaveRoads) {
+        const std::vector<FileCall> calls = playSave(road.before, -1);
+        size_t copyOfOutside = calls.size();  // the call that keeps kOutside aside
+        for (size_t i = calls.size(); i-- > 0;)
+            if (calls[i].function == "copyFileWithoutReplacing") copyOfOutside = i;
+        for (size_t at = 0; at < calls.size(); ++at) {
+            SCOPED_TRACE(std::string(road.name) + ", a removal before " + calls[at].function + " " + calls[at].path);
+            playSave(road.before, static_cast<int>(at), Outside::Removes);
+            if (afterReplace(calls[at])) host.runFrames(40);  // removed once saved: saved again
+            EXPECT_EQ(readSave(), savedOn(road.before, Outside::Removes, at == 0));
+            EXPECT_FALSE(exists("Cards.dat.tmp"));
+            if (road.before == Before::AFileChangedOutside && at > copyOfOutside) {
+                EXPECT_EQ(namesHolding(kOutside).size(), 1u);
+            }
         }
     }
 }
@@ -219,18 +288,19 @@ TEST_F(PluginTest, AScriptStartedAgainStartsFromTheFileAlone) {
     host.runFrames(40);
     ASSERT_EQ(readSave(), fileText({{kSharpshooter, 2}}, {0, kSharpshooter, 0, 0}));
 
-    // The player removes "Cards.dat": the next start owns nothing.
+    // The player removes "Cards.dat": the next start owns nothing (and
+    // makes no file for nothing).
     ASSERT_EQ(std::remove("Cards.dat"), 0);
     startAgain();
-    host.runFrames(1);
-    EXPECT_EQ(readSave(), repeat("0 ", kSaveValueCount));
+    host.runFrames(40);
+    EXPECT_EQ(readSave(), "<none>");
+    for (CardTier tier : g_cardTier) EXPECT_EQ(tier, 0);
     EXPECT_EQ(g_menuScreen, MenuScreen::Closed);
 
     // A start that cannot read "Cards.dat" yet: once it can, the file's
     // loadout stands, for nobody changed the loadout in this run.
     setLoadoutSlot(2, kSharpshooter);  // in the run before
     startAgain();
-    ASSERT_EQ(std::remove("Cards.dat"), 0);
     ASSERT_EQ(mkdir("Cards.dat", 0755), 0);
     host.runFrames(40);
     ASSERT_EQ(rmdir("Cards.dat"), 0);

@@ -44,13 +44,18 @@ const Values kFullCollection = {{1, 3}, {6, 1}, {9, 2}, {20, 3}, {32, 1}, {33, 2
 
 // [SECTION] Start-up and the first frame
 
-TEST_F(CardsTest, WithoutAFileNothingIsOwnedAndTheFirstFrameWritesZeros) {
-    host.runFrames(1);
-    EXPECT_EQ(readSave(), kAllZeros);
-    EXPECT_EQ(readSave().size(), 88u);
+// An empty collection is nothing to keep: no file is made for it, and the
+// first card bought makes one.
+TEST_F(CardsTest, WithoutAFileNothingIsOwnedAndNothingWrittenUntilACardIsBought) {
+    host.runFrames(40);
+    EXPECT_EQ(readSave(), "<none>");
     EXPECT_FALSE(exists("Cards.dat.tmp"));
     for (CardTier tier : g_cardTier) EXPECT_EQ(tier, 0);
     for (CardId slot : g_loadout) EXPECT_EQ(slot, 0);
+    g_cardTier[kFocusFire] = 1;
+    host.runFrames(31);
+    EXPECT_EQ(readSave(), textOf({{kFocusFire, 1}}));
+    EXPECT_EQ(readSave().size(), 88u);
 }
 
 // A replace cut off on FAT32 or exFAT leaves no "Cards.dat" beside the whole
@@ -69,7 +74,7 @@ TEST_F(CardsTest, ATemporaryFileWithoutCardsDatIsTheLastSave) {
 struct LoadCase {
     const char* name;
     std::string content;
-    bool keptAside;  // the file loads unclean: it is kept aside before the first save
+    bool keptAside;  // the file loads unclean: it is kept aside before the save of a purchase
     Values loaded;   // the collection after start-up
 };
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
@@ -85,10 +90,23 @@ std::string zerosThen(const std::string& slots) { return repeat("0 ", kCatalogue
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
+// `text` in UTF-16 with its byte-order mark, little or big endian, as
+// Notepad's "Unicode" and Windows PowerShell 5 save it.
+std::string utf16(const std::string& text, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+}
+
 const LoadCase kLoadCases[] = {
     {"AWholeSave", textOf(kFullCollection), false, kFullCollection},
     {"ByteOrderMarkThenAWholeSave", kByteOrderMark + textOf(kFullCollection), false, kFullCollection},
     {"ByteOrderMarkThenJunk", kByteOrderMark + "junk", true, {}},
+    {"Utf16LittleEndian", utf16(spaced(textOf(kFullCollection), "\r\n"), true), false, kFullCollection},
+    {"Utf16BigEndian", utf16(textOf(kFullCollection), false), false, kFullCollection},
+    {"Utf16WithALetterOutsideAscii", utf16("0 3 ", true) + "\xE9\x00" + utf16("2", true).substr(2), true, {{1, 3}}},
+    {"Utf16WithAStrayByte", utf16("0 3 0 2", true) + "\x20", true, {{1, 3}, {3, 2}}},
+    {"HandEditedPlusZeros", repeat("+0 ", kValues), false, {}},
     // A file that simply ends early loses nothing.
     {"TwoValuesEndingEarly", "0 1", false, {{1, 1}}},
     {"TwoValues", "3 1", true, {{1, 1}}},  // the empty card owns no tier
@@ -139,14 +157,23 @@ const std::string kOlderDamagedSave = "kept by an earlier run";
 
 struct CardsLoadTest : CardsTest, ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(CardsLoadTest, LoadsToTheExpectedCollectionAndKeepsAnUncleanFileAside) {
+TEST_P(CardsLoadTest, LoadsToTheExpectedCollectionAndKeepsAnUncleanFileAsideOnlyOnceAPurchaseIsSaved) {
     const LoadCase& file = GetParam();
     std::ofstream("Cards.dat.bad", std::ios::binary) << kOlderDamagedSave;
     writeSave(file.content);
     host.runFrames(1);
-    // Loaded at start-up, before the first frame's autosave wrote it back.
     EXPECT_EQ(collectionText(), textOf(file.loaded));
-    EXPECT_EQ(readSave(), textOf(file.loaded));
+    // A clean file is written back in the plug-in's own text; an unclean one
+    // stays as it is while the player changes nothing.
+    host.runFrames(40);
+    EXPECT_EQ(readSave(), file.keptAside ? file.content : textOf(file.loaded));
+    EXPECT_FALSE(exists("Cards.dat.bad2"));
+
+    g_cardTier[kNecessityBreeds] = 3;  // no case holds it at tier III
+    host.runFrames(31);
+    Values saved = file.loaded;
+    saved.push_back({kNecessityBreeds, 3});
+    EXPECT_EQ(readSave(), textOf(saved));
     EXPECT_EQ(readFile("Cards.dat.bad"), kOlderDamagedSave);
     EXPECT_EQ(readFile("Cards.dat.bad2"), file.keptAside ? file.content : "<none>");
 }
@@ -156,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CardsLoadTest, ::testing::ValuesIn(kLoadCases),
 
 TEST_F(CardsTest, WithoutAFileNothingIsKeptAside) {
     host.runFrames(1);
+    g_cardTier[kFocusFire] = 1;
+    host.runFrames(31);
     EXPECT_FALSE(exists("Cards.dat.bad"));
 }
 
@@ -163,7 +192,7 @@ TEST_F(CardsTest, WithoutAFileNothingIsKeptAside) {
 
 TEST_F(CardsTest, WhatIsSavedLoadsBackTheSame) {
     const Values collections[] = {
-        {},
+        {{1, 1}},
         kFullCollection,
         {{1, 1}, {2, 2}, {3, 3}, {7, 1}, {14, 2}, {15, 3}, {24, 1}, {25, 2}, {40, 1}, {41, 33}, {42, 25}, {43, 7}},
     };
@@ -183,11 +212,12 @@ TEST_F(CardsTest, WhatIsSavedLoadsBackTheSame) {
 }
 
 TEST_F(CardsTest, TheCollectionAsTheMenuLeavesItIsSavedWithinASecond) {
+    writeSave(textOf({{1, 1}}));
     host.runFrames(1);
     setCollection(kFullCollection);
-    // 1000 ms after the first save, at 33 ms a frame.
+    // 1000 ms after the first due autosave, at 33 ms a frame.
     host.runFrames(30);
-    EXPECT_EQ(readSave(), kAllZeros);
+    EXPECT_EQ(readSave(), textOf({{1, 1}}));
     host.runFrames(1);
     EXPECT_EQ(readSave(), textOf(kFullCollection));
 }
@@ -216,6 +246,7 @@ TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
     // The timer reads 500 ms later once the save has been written, so the
     // due time shows which read re-armed it.
     int32_t frameTime = 0;
+    writeSave("0 1 ");  // a collection to save wherever there is no file
     host.onFrameStart = [&](int frame) { frameTime = kTimingSteps[frame].gameTime; };
     host.answer(h::getGameTimer, [&](const sim::Call&) {
         return sim::Result::ofInt(exists("Cards.dat") ? frameTime + 500 : frameTime);
@@ -228,6 +259,7 @@ TEST_F(CardsTest, TheAutosaveRunsWhenTheGameTimerPassesTheDueTime) {
 }
 
 TEST_F(CardsTest, AfterTheTimerJumpsBackAnHourSavesResumeWithinAPeriod) {
+    writeSave(kAllZeros);
     host.runFrames(40);
     gameTime -= 3600 * 1000;
     g_cardTier[kTheShortGame] = 2;
@@ -280,9 +312,12 @@ TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
     EXPECT_EQ(readSave(), collectionText());
     EXPECT_FALSE(identityOf("Cards.dat") == found);
 
-    // Deleted or changed from outside: written again by the next due
-    // autosave. A file that holds anything but the collection is kept aside
-    // first, under the first free name.
+    // Deleted or changed from outside: the next due autosave reads what is
+    // there and joins it with the collection (each card at the higher tier,
+    // the file's loadout unless the player changed the loadout), and writes
+    // the collection again where the file holds less of it; a file that
+    // holds anything but the collection is kept aside first, under the first
+    // free name.
     const std::string expected = collectionText();
     struct Outside {
         const char* name;
@@ -292,8 +327,7 @@ TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
     const Outside changes[] = {
         {"deleted", "", nullptr},
         {"the collection in another layout", spacedWithLineBreaks(expected), nullptr},
-        {"edited", "0 0 0 ", "Cards.dat.bad"},
-        {"grown", expected + "1 ", "Cards.dat.bad2"},
+        {"an older collection with the same loadout", zerosThen("4 9 32 20 "), "Cards.dat.bad"},
     };
     for (const Outside& outside : changes) {
         SCOPED_TRACE(outside.name);
@@ -304,12 +338,53 @@ TEST_F(CardsTest, OnlyAChangedCollectionOrAChangedFileIsWritten) {
         }
         host.runFrames(31);
         EXPECT_EQ(readSave(), expected);
+        EXPECT_EQ(collectionText(), expected);
         if (outside.keptAs) {
             EXPECT_EQ(readFile(outside.keptAs), outside.content);
         }
     }
+    // A damaged file stays as it is until the player changes something.
+    const std::string grown = expected + "1 ";
+    writeSave(grown);
+    host.runFrames(62);
+    EXPECT_EQ(readSave(), grown);
+    EXPECT_FALSE(exists("Cards.dat.bad2"));
+    g_cardTier[kHangman] = 1;
+    host.runFrames(31);
+    EXPECT_EQ(readSave(), collectionText());
+    EXPECT_EQ(readFile("Cards.dat.bad2"), grown);
     EXPECT_FALSE(exists("Cards.dat.bad3"));
     EXPECT_FALSE(exists("Cards.dat.tmp"));
+}
+
+// [SECTION] A link at "Cards.dat"
+
+// Players link "Cards.dat" into a synced folder: the save goes to the file
+// the link names, replaced beside it, and the link stays. Another collection
+// put at that file meanwhile is kept aside as any other.
+TEST_F(CardsTest, ASaveThroughASymbolicLinkReachesTheFileItNames) {
+    ASSERT_EQ(mkdir("synced", 0755), 0);
+    std::ofstream("synced/MyCards.dat") << textOf({{kHangman, 2}});
+    ASSERT_EQ(symlink("synced/MyCards.dat", "Cards.dat"), 0);
+    host.runFrames(1);
+    EXPECT_EQ(collectionText(), textOf({{kHangman, 2}}));
+    g_cardTier[kFocusFire] = 1;
+    host.runFrames(31);
+    struct stat info;
+    ASSERT_EQ(lstat("Cards.dat", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile("synced/MyCards.dat"), textOf({{kFocusFire, 1}, {kHangman, 2}}));
+    EXPECT_FALSE(exists("synced/MyCards.dat.tmp"));
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
+
+    // Restored there by the sync client: joined, kept aside, saved through the link.
+    std::ofstream("synced/MyCards.dat") << textOf({{kSharpshooter, 3}});
+    host.runFrames(31);
+    ASSERT_EQ(lstat("Cards.dat", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile("synced/MyCards.dat"), textOf({{kFocusFire, 1}, {kSharpshooter, 3}, {kHangman, 2}}));
+    EXPECT_EQ(readFile("Cards.dat.bad"), textOf({{kSharpshooter, 3}}));
+    EXPECT_FALSE(exists("synced/MyCards.dat.tmp"));
 }
 
 // [SECTION] Failed saves
@@ -379,7 +454,9 @@ int refuseReplace(void*, const char* function, const char*) {
     return std::string(function) == "replaceFileIfUnchanged" ? EBUSY : 0;
 }
 
-TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
+// The whole save stays in the temporary file for the next attempt, which
+// only gives it the name.
+TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileWaitsForTheNextAttempt) {
     AutosaveState autosave;
     loadCards(autosave);
     setCollection(kFullCollection);
@@ -389,10 +466,11 @@ TEST_F(CardsTest, WhenCardsDatCannotBeReplacedTheTemporaryFileIsRemoved) {
     EXPECT_EQ(saveCards(autosave), SaveProblem::FileHeld);
     g_fileCallWatch = {};
     EXPECT_EQ(readSave(), textOf(kFullCollection));
-    EXPECT_FALSE(exists("Cards.dat.tmp"));
+    EXPECT_EQ(readFile("Cards.dat.tmp"), collectionText());
 
     EXPECT_EQ(saveCards(autosave), SaveProblem::None);
     EXPECT_EQ(readSave(), collectionText());
+    EXPECT_FALSE(exists("Cards.dat.tmp"));
 }
 
 // [SECTION] Loadout queries

@@ -299,7 +299,10 @@ protected:
         fault_ = fault;
         switch (fault) {
         case Fault::TemporaryIsDirectory: ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0); break;
-        case Fault::DiskFull: ASSERT_EQ(symlink("/dev/full", "Cards.dat.tmp"), 0); break;
+        case Fault::DiskFull:
+            std::remove("Cards.dat.tmp");  // left by a replace refused before, for its next attempt
+            ASSERT_EQ(symlink("/dev/full", "Cards.dat.tmp"), 0);
+            break;
         case Fault::ReplacementRefused: g_refuseReplacement = true; break;
         case Fault::None: break;
         }

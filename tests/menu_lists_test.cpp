@@ -90,7 +90,9 @@ TEST_P(MenuBuyTest, BuyingNeedsMoreThanFiftyDollars) {
     EXPECT_EQ(moneyTakenIn(next), 0);
 
     idle(31);
-    EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), c.bought ? 1 : 0);
+    // Nothing owned, nothing to keep: no file is made for it.
+    if (c.bought) EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), 1);
+    else EXPECT_EQ(readSave(), "<none>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Money, MenuBuyTest, ::testing::Values(BuyCase{5000, false}, BuyCase{5001, true}),
@@ -104,7 +106,7 @@ TEST_F(MenuListTest, MoneyIsNeverTakenWhileBuyIsDisabled) {
     const int frame = step({MenuPrompt::Buy});
     EXPECT_EQ(moneyTakenIn(frame), 0);
     idle(31);
-    EXPECT_EQ(savedNumbers().at(kMomentToRecuperate), 0);
+    EXPECT_EQ(readSave(), "<none>");
 }
 
 TEST_F(MenuListTest, NameLineAndOfferLineFollowTheTier) {

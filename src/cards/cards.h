@@ -137,6 +137,10 @@ constexpr size_t kMaxSaveBytes = kSaveValueCount * 12;  // a save's text at most
 // aside under (the first free one), in the folder of the game.
 inline constexpr const char* kCardsDatName = "Cards.dat";
 inline constexpr const char* kCardsDatTempName = "Cards.dat.tmp";
+// The temporary file's names: the second where a file another program
+// holds (or is deleting) is left at the first.
+constexpr int kCardsDatTempNameCount = 2;
+inline constexpr const char* kCardsDatTempNames[kCardsDatTempNameCount] = {kCardsDatTempName, "Cards.dat.tmp2"};
 constexpr int kCardsDatKeptAsideNameCount = 9;
 inline constexpr const char* kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount] = {
     "Cards.dat.bad",  "Cards.dat.bad2", "Cards.dat.bad3", "Cards.dat.bad4", "Cards.dat.bad5",
@@ -154,8 +158,10 @@ enum class SaveFileFound {
 // pages show a line for every other value.
 enum class SaveProblem : int32_t {
     None,
-    FileHeld,            // another program has "Cards.dat" or "Cards.dat.tmp" open
-    FileReadOnly,        // "Cards.dat" (or a leftover "Cards.dat.tmp") is marked read-only
+    FileHeld,            // another program has "Cards.dat" open (or is deleting it)
+    TempFileHeld,        // other programs have "Cards.dat.tmp" and "Cards.dat.tmp2" open
+    FileReadOnly,        // "Cards.dat" is marked read-only
+    TempFileMarked,      // a leftover "Cards.dat.tmp" is marked read-only, hidden or system, for good
     FolderNotWritable,   // the game's folder refuses new files or changes of name
     DiskFull,            // no space left on the game's drive
     FolderAtSaveFile,    // a folder named "Cards.dat" is in the way
@@ -172,6 +178,7 @@ enum class KeptAsideReason {
     Damaged,         // it could not be read cleanly
     ChangedOutside,  // another program (or the player) put it there while the game ran
     FoundWithoutSave,  // none in this run: start-up found copies kept aside, and no "Cards.dat"
+    HigherTierKeptAside,  // none in this run: start-up found a copy kept aside with a card at a higher tier
     Count
 };
 
@@ -192,16 +199,36 @@ struct AutosaveState {
     int32_t retryTime = 0;  // game ms
     CardValues attempted;
     // A save that failed with a cause that may pass (a program holding the
-    // file) is tried again in every frame until this game time.
+    // file) is tried again until this game time.
     bool patient = false;
     int32_t patienceEnd = 0;
+    int32_t patienceNextTime = 0;  // game ms; within the patience, the next attempt once the timer passes it
+    // A failed save of a change is told outside the menu too, until this
+    // game time (lineOutsideMenu, set by every autosave step while it lasts),
+    // and with the weapon-wheel overlay while the change is not saved
+    // (changeNotSaved: saving fails, and the collection is not what the run
+    // last read or saved).
+    int32_t lineUntil = 0;
+    bool lineOutsideMenu = false;
+    bool changeNotSaved = false;
     // What this run last read from "Cards.dat" or wrote to it, and the
     // collection that holds; knownSize -1 while it knows no such bytes (none
     // read yet, or a damaged file). Only these bytes, or a clean file of the
     // collection, are ever replaced; anything else is kept aside first.
+    // A damaged file is known too (knownDamaged): it stays as it is while
+    // the collection is knownValues, as the run took it in, and is kept
+    // aside before it is replaced. knownValues stays the collection as last
+    // read or saved while no bytes are known.
     int32_t knownSize = -1;
-    char knownBytes[kMaxSaveFileBytes] = {};
+    char knownBytes[kMaxSaveFileBytes + 1] = {};  // as read: one byte more tells a file cut short
     CardValues knownValues;
+    bool knownDamaged = false;
+    // What "Cards.dat.tmp" holds, durably, from an attempt whose replace
+    // failed (scratchSize -1: nothing to reuse): a later attempt of the same
+    // bytes does not write or flush them again.
+    int32_t scratchSize = -1;
+    char scratchBytes[kMaxSaveBytes] = {};
+    const char* scratchName = kCardsDatTempName;  // one of kCardsDatTempNames
     // The copy kept aside last in this run, shown by the menu pages (or the
     // newest one start-up found without a "Cards.dat"), and the start of its
     // bytes (keptSize -1 while none was kept in this run): "Cards.dat"
@@ -223,15 +250,19 @@ void loadCards(AutosaveState& autosave);
 size_t formatCards(char (&text)[kMaxSaveBytes]);
 
 // Makes "Cards.dat" hold the two arrays, unless it already holds exactly
-// their text: the bytes there are replaced (durably, through a temporary
-// file) only when they are what this run last read or wrote, a copy it kept
-// aside, or a clean file of the collection; anything else is first copied
-// aside, and checked again right before the replace. On any failure the
-// previous file stays; the result says why (None on success).
+// their text: a file this run did not read is first joined with them (each
+// card at the higher tier; its loadout unless the player changed the
+// loadout); a damaged one stays while the arrays are as the run took it in;
+// no file is made for an empty collection. The bytes there are replaced
+// (durably, through a temporary file) only when they are what this run last
+// read or wrote, a copy it kept aside, or a clean file of the collection;
+// anything else is first copied aside, and checked again right before the
+// replace. On any failure the previous file stays; the result says why
+// (None on success).
 SaveProblem saveCards(AutosaveState& autosave);
 
 // The autosave step of the frame: once the due time has passed, saves. A
-// failure that may pass is tried again in every frame for about a second
+// failure that may pass is tried again every 250 ms for about a second
 // before it is shown; then failed attempts back off (2, 4, 8, 16, then
 // 32 s). A file that could not be read at start-up is read again on the same
 // schedule and never saved over before it has been read.

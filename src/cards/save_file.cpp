@@ -10,9 +10,11 @@
 //   - The plug-in replaces only bytes it read or wrote itself. Before a save
 //     replaces "Cards.dat", the bytes there must be what this run last read
 //     or wrote, a copy it kept aside, or a clean file holding exactly the
-//     run's collection (in any layout). Anything else (a damaged file found
-//     at start-up, a file that appeared after "no file", one changed or put
-//     back by another program) is first copied, whole and exactly, to the
+//     run's collection (in any layout). Anything else (a damaged file the
+//     player has since changed the collection over, a file that appeared
+//     after "no file", one changed or put back by another program, holding
+//     less than the run's collection joined with it) is first copied, whole
+//     and exactly, to the
 //     first free name of "Cards.dat.bad", "Cards.dat.bad2" ...
 //     "Cards.dat.bad9" (or found there already, from an earlier run), and the
 //     copy reaches the disk before anything at "Cards.dat" changes. So
@@ -20,8 +22,15 @@
 //     save, and a copy kept aside is never the only one. The copy never
 //     replaces anything, so a file kept aside earlier stays. While the copy
 //     fails (all nine names are taken, the disk is full), nothing is saved.
-//     The menu pages name the copy kept aside for the rest of the run, and a
-//     start that finds copies kept aside but no "Cards.dat" names the newest.
+//     The menu pages name the copy kept aside for the rest of the run, and
+//     every start names the newest copy kept aside with a card at a higher
+//     tier than "Cards.dat" (with no "Cards.dat", the newest copy).
+//   - A file the run did not read (it appeared, changed or was put back) is
+//     read late, at the next due autosave, and joins the collection: each
+//     card at the higher of its two tiers, the loadout as set in this run if
+//     the player equipped or removed a card, else the file's. A damaged file
+//     stays as it is until the collection changes; an empty collection is
+//     never written where there is no file.
 //   - Right before the replace, "Cards.dat" is checked again: a file another
 //     program wrote there meanwhile (while the temporary file was written) is
 //     judged, and kept aside, as any other. On Windows "Cards.dat" is held
@@ -36,24 +45,28 @@
 //     it means it is still there, still to keep.
 //   - Saving never destroys the collection: the whole content goes into
 //     "Cards.dat.tmp", which reaches the disk before it replaces "Cards.dat"
-//     in one step. Any failure leaves "Cards.dat" as it was and removes the
-//     temporary file. On FAT32 and exFAT a crash during that step can leave
-//     no "Cards.dat" beside a whole "Cards.dat.tmp": start-up then gives the
-//     temporary file its name (never replacing) before it reads it. A
-//     temporary file beside a "Cards.dat" is never read.
+//     in one step. Any failure leaves "Cards.dat" as it was; the temporary
+//     file goes, but for a replace the system refused: then it stays, whole,
+//     and the next attempt of the same bytes only renames it. On FAT32 and
+//     exFAT a crash during that step can leave no "Cards.dat" beside a whole
+//     "Cards.dat.tmp": start-up then gives the newest regular temporary file
+//     its name (never replacing) before it reads it. A temporary file beside
+//     a "Cards.dat" is never read. One another program holds is passed over
+//     for "Cards.dat.tmp2".
 //
 // A due autosave writes only when "Cards.dat" does not already hold exactly
 // the collection's text, so an idle game does not touch the disk, and when
 // the file cannot be read to compare while the collection is as last saved,
 // it does nothing at all. A save that fails because another program holds a
-// file is tried again in every frame for about a second before anything is
+// file is tried again every 250 ms for about a second before anything is
 // shown. While the collection is not being saved, the autosave says why
-// (SaveProblem, from the error the system gave, shown by the menu pages) and
-// backs off: the next attempt waits 2 s of game time, then 4, 8, 16 and at
+// (SaveProblem, from the error the system gave, shown by the menu pages, and
+// for 10 s outside the menu after a failed save of a change) and backs off: the next attempt waits 2 s of game time, then 4, 8, 16 and at
 // most 32 s, unless the collection changes, which lets the next due autosave
 // try at once. A success ends the wait.
 //
-// Loading skips a leading UTF-8 byte-order mark, reads the values in order
+// Loading reads UTF-8 (past a byte-order mark) and UTF-16 (after its
+// byte-order mark, either endianness) as the text it holds, reads the values in order
 // and stops at the first one that cannot be read (end of file, a character
 // that cannot begin an integer, a number beyond the 32-bit range); values
 // before it stand, the rest are 0. It then mends what no page could have
@@ -73,9 +86,11 @@
 // [SECTION] Constants
 
 constexpr int32_t kAutosavePeriodMs = 1000;     // game time from one due autosave to the next
-constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried in every frame
+constexpr int32_t kPatienceMs = 1000;           // game time a save held up by another program is tried again
+constexpr int32_t kPatienceStepMs = 250;        // within it, the game time from one attempt to the next
 constexpr int32_t kFirstRetryWaitMs = 2000;     // game time from a first failed attempt to the next attempt
 constexpr int32_t kLongestRetryWaitMs = 32000;  // the wait doubles after each failed attempt, up to this
+constexpr int32_t kLineOutsideMenuMs = 10000;  // game time a failed save of a change is told with the menu closed
 constexpr int kMostLooksBeforeReplace = 4;  // a "Cards.dat" still changing after this many looks waits for the next attempt
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";  // UTF-8, as some editors put it first
 constexpr size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
@@ -154,27 +169,75 @@ static bool mendValues(CardValues& values) {
     return mended;
 }
 
+// A file's bytes as the text they hold: UTF-8 (or ASCII) as they are, past
+// a byte-order mark; UTF-16 (little or big endian, after its byte-order
+// mark, as Notepad's "Unicode" and Windows PowerShell 5 write it) one
+// character per unit. A character outside ASCII becomes one that cannot
+// begin a value; an odd byte at the end of UTF-16 marks the text unclean.
+struct DecodedText {
+    char units[kMaxSaveFileBytes];
+    const char* text = nullptr;
+    size_t size = 0;
+    bool strayByte = false;
+};
+
+static void decodeText(const char* bytes, size_t size, DecodedText& decoded) {
+    const auto byte = [bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const bool littleEndian = size >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+    const bool bigEndian = size >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+    if (!littleEndian && !bigEndian) {
+        const bool mark = size >= kByteOrderMarkSize && std::memcmp(bytes, kByteOrderMark, kByteOrderMarkSize) == 0;
+        decoded.text = mark ? bytes + kByteOrderMarkSize : bytes;
+        decoded.size = mark ? size - kByteOrderMarkSize : size;
+        return;
+    }
+    size_t count = 0;
+    for (size_t at = 2; at + 1 < size; at += 2) {
+        const unsigned unit = littleEndian ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1);
+        decoded.units[count++] = unit < 0x80 ? static_cast<char>(unit) : '\x7F';
+    }
+    decoded.text = decoded.units;
+    decoded.size = count;
+    decoded.strayByte = size % 2 != 0;
+}
+
 // Reads the values of the first `size` bytes of a file (of which more than
 // kMaxSaveFileBytes means it was cut short) into `values`, which start at 0,
 // and mends them. True when the text loaded cleanly: every value read as it
 // stands, no unreadable value, nothing beyond the values read, nothing
 // mended. A text that simply ends early is clean.
-static bool readCards(const char* text, size_t size, CardValues& values) {
+static bool readCards(const char* bytes, size_t size, CardValues& values) {
     const bool cutShort = size > kMaxSaveFileBytes;
-    const char* at = text;
-    const char* const end = text + (cutShort ? kMaxSaveFileBytes : size);
-    if (size >= kByteOrderMarkSize && std::memcmp(text, kByteOrderMark, kByteOrderMarkSize) == 0)
-        at += kByteOrderMarkSize;
+    DecodedText decoded;
+    decodeText(bytes, cutShort ? kMaxSaveFileBytes : size, decoded);
+    const char* at = decoded.text;
+    const char* const end = decoded.text + decoded.size;
     values = CardValues{};
     for (int position = 0; position < kSaveValueCount; ++position)
         if (!readValue(at, end, cutShort, values.at[position])) break;
     // Whatever is left past white space was not read: an unreadable value,
     // more than 44 values, or the part of the file past the read limit.
     skipSpace(at, end);
-    const bool clean = at == end && !cutShort;
+    const bool clean = at == end && !cutShort && !decoded.strayByte;
     // Mended in any case, so that no damaged value reaches the pages.
     return !mendValues(values) && clean;
 }
+
+// The run's collection `run` joined with the collection `file` of a file
+// read late: each card at the higher of its two tiers; the loadout as the
+// player set it in this run if they equipped or removed a card, else the
+// file's.
+static CardValues joined(const CardValues& run, const CardValues& file) {
+    CardValues join = run;
+    for (CardId id = 0; id < kCatalogueSize; ++id)
+        if (file.at[id] > join.at[id]) join.at[id] = file.at[id];
+    if (!g_loadoutChangedThisRun)
+        for (int slot = 0; slot < kLoadoutSlots; ++slot)
+            join.at[kCatalogueSize + slot] = file.at[kCatalogueSize + slot];
+    return join;
+}
+
+static bool isEmptyCollection(const CardValues& values) { return sameValues(values, CardValues{}); }
 
 // [SECTION] What the run knows of the file
 
@@ -185,14 +248,22 @@ struct FileText {
     size_t size = 0;
 };
 
-// Records `text` as what this run last read or wrote, holding `values`.
-static void rememberFile(AutosaveState& autosave, const char* text, size_t size, const CardValues& values) {
+// Records `text` as what this run last read or wrote, holding `values`
+// (for a damaged file, the collection as the run took it in).
+static void rememberFile(AutosaveState& autosave, const char* text, size_t size, const CardValues& values,
+                         bool damaged = false) {
     autosave.knownSize = static_cast<int32_t>(size);
     std::memcpy(autosave.knownBytes, text, size);
     autosave.knownValues = values;
+    autosave.knownDamaged = damaged;
 }
 
-static void forgetFile(AutosaveState& autosave) { autosave.knownSize = -1; }
+// Forgets the bytes; `values` is the collection the run holds without them.
+static void forgetFile(AutosaveState& autosave, const CardValues& values) {
+    autosave.knownSize = -1;
+    autosave.knownValues = values;
+    autosave.knownDamaged = false;
+}
 
 static bool holdsBytes(const FileText& file, const char* bytes, int32_t size) {
     return size >= 0 && file.size == static_cast<size_t>(size) && std::memcmp(file.bytes, bytes, file.size) == 0;
@@ -202,7 +273,7 @@ static bool holdsBytes(const FileText& file, const char* bytes, int32_t size) {
 // run last read or wrote, a copy this run kept aside, or a clean file of
 // exactly `values`.
 static bool mayReplace(const AutosaveState& autosave, const FileText& file, const CardValues& values) {
-    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize) ||
+    if ((holdsBytes(file, autosave.knownBytes, autosave.knownSize) && !autosave.knownDamaged) ||
         holdsBytes(file, autosave.keptBytes, autosave.keptSize))
         return true;
     CardValues held;
@@ -212,21 +283,30 @@ static bool mayReplace(const AutosaveState& autosave, const FileText& file, cons
 // Why the collection is not saved when a file call on `name` failed so;
 // `otherwise` for a failure the system names no cause for.
 static SaveProblem problemOf(FileFailure failure, const char* name, SaveProblem otherwise) {
+    const bool temporary = std::strcmp(name, kCardsDatName) != 0;
     switch (failure) {
     case FileFailure::None: return SaveProblem::None;
-    case FileFailure::HeldByAnotherProgram: return SaveProblem::FileHeld;
-    case FileFailure::ReadOnly: return SaveProblem::FileReadOnly;
+    case FileFailure::HeldByAnotherProgram:
+    case FileFailure::DeletePending: return temporary ? SaveProblem::TempFileHeld : SaveProblem::FileHeld;
+    case FileFailure::ReadOnly: return temporary ? SaveProblem::TempFileMarked : SaveProblem::FileReadOnly;
+    case FileFailure::HiddenOrSystem: return temporary ? SaveProblem::TempFileMarked : otherwise;
     case FileFailure::FolderNotWritable: return SaveProblem::FolderNotWritable;
     case FileFailure::DiskFull: return SaveProblem::DiskFull;
-    case FileFailure::FolderInTheWay:
-        return std::strcmp(name, kCardsDatTempName) == 0 ? SaveProblem::FolderAtTempFile
-                                                         : SaveProblem::FolderAtSaveFile;
+    case FileFailure::FolderInTheWay: return temporary ? SaveProblem::FolderAtTempFile : SaveProblem::FolderAtSaveFile;
     case FileFailure::Missing:
     case FileFailure::NameTaken:
     case FileFailure::Changed:
     case FileFailure::Other: break;
     }
     return otherwise;
+}
+
+// Whether a temporary file could not be written for the file left at its
+// name (held, being deleted, marked so that it cannot be cleared): another
+// name is tried then. A folder there is the player's, and is told.
+static bool leftoverInTheWay(FileFailure failure) {
+    return failure == FileFailure::HeldByAnotherProgram || failure == FileFailure::DeletePending ||
+           failure == FileFailure::ReadOnly || failure == FileFailure::HiddenOrSystem;
 }
 
 // [SECTION] Loading
@@ -244,39 +324,60 @@ static FileFailure readSaveFile(FileText& file) {
 static FileFailure readSaveFileFinishingReplace(FileText& file) {
     const FileFailure read = readSaveFile(file);
     if (read != FileFailure::Missing) return read;
-    const FileFailure renamed = renameWithoutReplacing(kCardsDatTempName, kCardsDatName);
-    if (renamed == FileFailure::Missing) return read;  // no temporary file either
+    // The newest regular file of the temporary names; a folder is no save.
+    const char* last = nullptr;
+    uint64_t lastTime = 0;
+    for (const char* name : kCardsDatTempNames) {
+        uint64_t time = 0;
+        if (fileWriteTime(name, time) && (!last || time > lastTime)) {
+            last = name;
+            lastTime = time;
+        }
+    }
+    if (!last) return read;
+    const FileFailure renamed = renameWithoutReplacing(last, kCardsDatName);
+    if (renamed == FileFailure::Missing) return read;  // gone meanwhile
     if (renamed != FileFailure::None && renamed != FileFailure::NameTaken) return renamed;
     return readSaveFile(file);
 }
 
 // What the run learns from reading "Cards.dat": the values it holds go to
-// `values`. Records the bytes of a clean file as known.
+// `values`. Records the bytes as known (a damaged file's as damaged).
 static void takeFileRead(AutosaveState& autosave, FileFailure read, const FileText& file, CardValues& values) {
     values = CardValues{};
-    forgetFile(autosave);
     autosave.found = SaveFileFound::CleanOrNone;
-    if (read == FileFailure::Missing) return;
+    if (read == FileFailure::Missing) return forgetFile(autosave, values);
     if (read != FileFailure::None) {
         autosave.found = SaveFileFound::Unreadable;
         autosave.problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
-        return;
+        return forgetFile(autosave, values);
     }
-    if (readCards(file.bytes, file.size, values)) rememberFile(autosave, file.bytes, file.size, values);
-    else autosave.found = SaveFileFound::Damaged;
+    const bool clean = readCards(file.bytes, file.size, values);
+    if (!clean) autosave.found = SaveFileFound::Damaged;
+    rememberFile(autosave, file.bytes, file.size, values, !clean);
 }
 
-// With no "Cards.dat", the newest copy an earlier run kept aside (by the
-// time it was written), or null.
-static const char* newestKeptAside() {
+// The newest copy an earlier run kept aside (by the time it was written)
+// that holds a card at a higher tier than the collection `loaded`; with no
+// "Cards.dat" (`anyCopy`), the newest copy, whatever it holds. Null when
+// there is none.
+static const char* newestKeptAside(const CardValues& loaded, bool anyCopy) {
     const char* newest = nullptr;
     uint64_t newestTime = 0;
     for (const char* name : kCardsDatKeptAsideNames) {
         uint64_t time = 0;
-        if (fileWriteTime(name, time) && (!newest || time >= newestTime)) {
-            newest = name;
-            newestTime = time;
+        if (!fileWriteTime(name, time) || (newest && time < newestTime)) continue;
+        if (!anyCopy) {
+            FileText copy;
+            CardValues held;
+            if (readFileStart(name, copy.bytes, sizeof copy.bytes, copy.size) != FileFailure::None) continue;
+            readCards(copy.bytes, copy.size, held);
+            bool higher = false;
+            for (CardId id = kFirstDeadEyeCard; id <= kLastPassiveCard; ++id) higher = higher || held.at[id] > loaded.at[id];
+            if (!higher) continue;
         }
+        newest = name;
+        newestTime = time;
     }
     return newest;
 }
@@ -287,26 +388,45 @@ void loadCards(AutosaveState& autosave) {
     CardValues values;
     takeFileRead(autosave, read, file, values);
     setCollection(values);
-    if (read == FileFailure::Missing) {
-        autosave.keptAs = newestKeptAside();
-        if (autosave.keptAs) autosave.keptAsideReason = KeptAsideReason::FoundWithoutSave;
-    }
+    if (read != FileFailure::None && read != FileFailure::Missing) return;
+    autosave.keptAs = newestKeptAside(values, read == FileFailure::Missing);
+    if (autosave.keptAs)
+        autosave.keptAsideReason =
+            read == FileFailure::Missing ? KeptAsideReason::FoundWithoutSave : KeptAsideReason::HigherTierKeptAside;
 }
 
 // The file that could not be read at start-up, read again. Once it reads,
-// what it holds joins the collection: each card at the higher of the two
-// tiers, the loadout as the player set it in this run if they equipped or
-// removed a card, else the file's.
+// what it holds joins the collection.
 static void readSaveFileAgain(AutosaveState& autosave) {
     FileText file;
     const FileFailure read = readSaveFileFinishingReplace(file);
     CardValues fileValues;
+    const CardValues run = collectionValues();
     takeFileRead(autosave, read, file, fileValues);
     if (autosave.found == SaveFileFound::Unreadable) return;
-    for (CardId id = 0; id < kCatalogueSize; ++id)
-        if (fileValues.at[id] > g_cardTier[id]) g_cardTier[id] = fileValues.at[id];
-    if (!g_loadoutChangedThisRun)
-        for (int slot = 0; slot < kLoadoutSlots; ++slot) g_loadout[slot] = fileValues.at[kCatalogueSize + slot];
+    const CardValues join = joined(run, fileValues);
+    setCollection(join);
+    if (autosave.knownDamaged) autosave.knownValues = join;
+}
+
+// A look at the bytes `file` found at "Cards.dat" before a save. A file this
+// run did not read (one that appeared, changed or was put back) is read
+// late and joins the collection; a clean one is then replaced by the joined
+// collection (kept aside first where it holds less). True when the save
+// ends there, with nothing to write: the file is damaged and the player has
+// changed nothing since the run took it in (it stays as it is until then).
+static bool keepsFileAsItIs(AutosaveState& autosave, const FileText& file) {
+    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize))
+        return autosave.knownDamaged && sameValues(collectionValues(), autosave.knownValues);
+    if (holdsBytes(file, autosave.keptBytes, autosave.keptSize)) return false;
+    CardValues held;
+    const bool clean = readCards(file.bytes, file.size, held);
+    const CardValues join = joined(collectionValues(), held);
+    setCollection(join);
+    autosave.found = clean ? SaveFileFound::CleanOrNone : SaveFileFound::Damaged;
+    if (clean) return false;
+    rememberFile(autosave, file.bytes, file.size, join, true);
+    return true;
 }
 
 // [SECTION] Saving
@@ -364,17 +484,67 @@ static KeptAsideReason keepAsideReason(const AutosaveState& autosave) {
     return autosave.found == SaveFileFound::Damaged ? KeptAsideReason::Damaged : KeptAsideReason::ChangedOutside;
 }
 
+// Whether "Cards.dat.tmp" still holds the `size` bytes of `text`, as an
+// earlier attempt of this run wrote them durably there.
+static bool scratchHolds(const AutosaveState& autosave, const char* text, size_t size) {
+    if (autosave.scratchSize != static_cast<int32_t>(size) || std::memcmp(autosave.scratchBytes, text, size) != 0)
+        return false;
+    FileText scratch;
+    return readFileStart(autosave.scratchName, scratch.bytes, sizeof scratch.bytes, scratch.size) == FileFailure::None &&
+           holdsBytes(scratch, text, static_cast<int32_t>(size));
+}
+
+// Writes the `size` bytes of `text` to a temporary file, durably: to
+// "Cards.dat.tmp", or, where a file left there is in the way, to
+// "Cards.dat.tmp2". Records which, or why neither (the first name's failure:
+// its file is the one in the way). A temporary file that could not be
+// written leaves nothing behind.
+static SaveProblem writeScratch(AutosaveState& autosave, const char* text, size_t size) {
+    autosave.scratchSize = -1;
+    FileFailure first = FileFailure::None;
+    for (const char* name : kCardsDatTempNames) {
+        const FileFailure wrote = writeFileDurably(name, text, size);
+        if (wrote == FileFailure::None) {
+            autosave.scratchName = name;
+            autosave.scratchSize = static_cast<int32_t>(size);
+            std::memcpy(autosave.scratchBytes, text, size);
+            return SaveProblem::None;
+        }
+        if (first == FileFailure::None) first = wrote;
+        if (!leftoverInTheWay(wrote)) break;  // another name would meet the same
+    }
+    return problemOf(first, kCardsDatTempName, SaveProblem::FileNotWritten);
+}
+
+// A file another program wrote at "Cards.dat" during a save (`file`, no
+// bytes this run knows) joins the collection `values` the save is writing;
+// true when that adds to it (the collection and `values` are the join). A
+// file joined before adds nothing more.
+static bool joinWrittenMeanwhile(const AutosaveState& autosave, const FileText& file, CardValues& values) {
+    if (holdsBytes(file, autosave.knownBytes, autosave.knownSize)) return false;
+    CardValues held;
+    readCards(file.bytes, file.size, held);
+    const CardValues join = joined(values, held);
+    if (sameValues(join, values)) return false;
+    setCollection(join);
+    values = join;
+    return true;
+}
+
 // Puts the collection's `size` bytes of `text` in place of "Cards.dat".
 // `file` is what was at "Cards.dat" when the save began (`read` Missing:
 // nothing). Each look first keeps aside what may not be replaced, then (the
-// first time) writes the temporary file, then gives it the name only where
+// first time, or again after a file written meanwhile joined the
+// collection) writes the temporary file, then gives it the name only where
 // "Cards.dat" is still what the look saw: a file that appeared or changed
-// meanwhile is looked at again. Whatever the result, no temporary file is
-// left behind.
-static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileFailure read, const CardValues& values,
-                                  const char* text, size_t size) {
+// meanwhile is looked at again. No temporary file is left behind, but one
+// whose new name the system refused. `values`, `text` and `size` end as the
+// collection saved.
+static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileFailure read, CardValues& values,
+                                  char (&text)[kMaxSaveBytes], size_t& size) {
     bool written = false;  // the temporary file holds the text
     bool inPlace = false;
+    bool refused = false;  // the system refused the new name
     SaveProblem problem = SaveProblem::FileNotWritten;  // it kept changing: the next attempt looks again
     for (int look = 0; look < kMostLooksBeforeReplace && !inPlace; ++look) {
         if (look > 0) {
@@ -387,52 +557,72 @@ static SaveProblem putSaveInPlace(AutosaveState& autosave, FileText& file, FileF
                 problem = problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
                 break;
             }
+            // Written by another program since the last look: read late and
+            // joined as any other; a collection it adds to is written again.
+            if (read == FileFailure::None && joinWrittenMeanwhile(autosave, file, values)) {
+                size = formatCards(text);
+                written = false;
+            }
         }
         if (read == FileFailure::None && !mayReplace(autosave, file, values)) {
             problem = keepSaveFileAside(autosave, file, keepAsideReason(autosave));
             if (problem != SaveProblem::None) break;
+            // What was copied aside may have been written since the look.
+            if (joinWrittenMeanwhile(autosave, file, values)) {
+                size = formatCards(text);
+                written = false;
+            }
         }
         if (!written) {
             autosave.found = SaveFileFound::CleanOrNone;
-            // A temporary file that could not be written leaves nothing behind.
-            const FileFailure temporary = writeFileDurably(kCardsDatTempName, text, size);
-            if (temporary != FileFailure::None) return problemOf(temporary, kCardsDatTempName, SaveProblem::FileNotWritten);
+            // Bytes an earlier attempt made durable there are not written again.
+            if (!scratchHolds(autosave, text, size)) {
+                const SaveProblem notWritten = writeScratch(autosave, text, size);
+                if (notWritten != SaveProblem::None) return notWritten;
+            }
             written = true;
         }
         // Where there is no file, one that appears meanwhile is never replaced.
         const FileFailure placed =
             read == FileFailure::Missing
-                ? renameWithoutReplacing(kCardsDatTempName, kCardsDatName)
-                : replaceFileIfUnchanged(kCardsDatTempName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
+                ? renameWithoutReplacing(autosave.scratchName, kCardsDatName)
+                : replaceFileIfUnchanged(autosave.scratchName, kCardsDatName, file.bytes, file.size, sizeof file.bytes);
         const bool lookAgain =
             placed == FileFailure::NameTaken || placed == FileFailure::Changed || placed == FileFailure::Missing;
         problem = lookAgain ? SaveProblem::FileNotWritten : problemOf(placed, kCardsDatName, SaveProblem::FileNotWritten);
         inPlace = placed == FileFailure::None;
+        refused = !inPlace && !lookAgain;
         if (!lookAgain) break;
     }
-    if (written && !inPlace) removeFile(kCardsDatTempName);
+    // A temporary file whose new name the system refused stays for the next
+    // attempt; one that another look must judge again goes.
+    if (written && !inPlace && !refused) removeFile(autosave.scratchName);
+    if (inPlace || !refused) autosave.scratchSize = -1;
     return problem;
 }
 
 SaveProblem saveCards(AutosaveState& autosave) {
     if (autosave.found == SaveFileFound::Unreadable) return autosave.problem;  // never saved over unread
-    const CardValues values = collectionValues();
-    char text[kMaxSaveBytes];
-    const size_t size = formatCards(text);
 
     // What is there now decides whether it may be replaced.
     FileText file;
     const FileFailure read = readSaveFile(file);
+    if (read != FileFailure::None && read != FileFailure::Missing) {
+        // Not known to be ours: it is left alone. When the collection is
+        // what was last saved, there is nothing to save anyway.
+        if (autosave.knownSize >= 0 && sameValues(collectionValues(), autosave.knownValues)) return SaveProblem::None;
+        return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
+    }
+    if (read == FileFailure::None && keepsFileAsItIs(autosave, file)) return SaveProblem::None;
+    CardValues values = collectionValues();
+    // Where there is no file, an empty collection is nothing to keep.
+    if (read == FileFailure::Missing && isEmptyCollection(values)) return SaveProblem::None;
+    char text[kMaxSaveBytes];
+    size_t size = formatCards(text);
     if (read == FileFailure::None && holdsBytes(file, text, static_cast<int32_t>(size))) {
         rememberFile(autosave, text, size, values);
         autosave.found = SaveFileFound::CleanOrNone;
         return SaveProblem::None;  // nothing to write
-    }
-    if (read != FileFailure::None && read != FileFailure::Missing) {
-        // Not known to be ours: it is left alone. When the collection is
-        // what was last saved, there is nothing to save anyway.
-        if (autosave.knownSize >= 0 && sameValues(values, autosave.knownValues)) return SaveProblem::None;
-        return problemOf(read, kCardsDatName, SaveProblem::FileNotRead);
     }
     const SaveProblem placed = putSaveInPlace(autosave, file, read, values, text, size);
     if (placed == SaveProblem::None) rememberFile(autosave, text, size, values);
@@ -445,6 +635,12 @@ SaveProblem saveCards(AutosaveState& autosave) {
 // a due time wraps round with the timer.
 static int32_t addMs(int32_t time, int32_t ms) {
     return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
+}
+
+// Whether the game time `now` is before `until`, by the shorter way round
+// the timer's range.
+static bool isBefore(int32_t now, int32_t until) {
+    return static_cast<int32_t>(static_cast<uint32_t>(until) - static_cast<uint32_t>(now)) > 0;
 }
 
 // A due time more than `periodMs` ahead of the timer was set before the timer
@@ -463,7 +659,7 @@ static bool attemptIsDue(const AutosaveState& autosave, int32_t now) {
 // Causes that may pass within a second: a program that holds a file, a
 // failure the system names no cause for.
 static bool mayPass(SaveProblem problem) {
-    return problem == SaveProblem::FileHeld || problem == SaveProblem::FileNotRead ||
+    return problem == SaveProblem::FileHeld || problem == SaveProblem::TempFileHeld || problem == SaveProblem::FileNotRead ||
            problem == SaveProblem::FileNotWritten;
 }
 
@@ -481,10 +677,14 @@ static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t 
         !(autosave.patient && autosave.patienceEnd < now)) {
         if (!autosave.patient) autosave.patienceEnd = addMs(now, kPatienceMs);
         autosave.patient = true;
+        autosave.patienceNextTime = addMs(now, kPatienceStepMs);
         return;
     }
     autosave.patient = false;
     autosave.problem = problem;
+    // A failure of a change the file does not hold yet is told even with
+    // the menu closed, again at each later failure.
+    if (!sameValues(collectionValues(), autosave.knownValues)) autosave.lineUntil = addMs(now, kLineOutsideMenuMs);
     autosave.retryWaitMs = autosave.retryWaitMs == 0 ? kFirstRetryWaitMs
                            : autosave.retryWaitMs >= kLongestRetryWaitMs / 2 ? kLongestRetryWaitMs
                                                                             : autosave.retryWaitMs * 2;
@@ -492,12 +692,21 @@ static void recordAttempt(AutosaveState& autosave, SaveProblem problem, int32_t 
     autosave.attempted = collectionValues();
 }
 
+// Whether the line is drawn outside the menu in this frame (game time `now`).
+static void tellOutsideMenu(AutosaveState& autosave, int32_t now) {
+    const bool failing = autosave.problem != SaveProblem::None;
+    autosave.lineOutsideMenu = failing && isBefore(now, autosave.lineUntil);
+    autosave.changeNotSaved = failing && !sameValues(collectionValues(), autosave.knownValues);
+}
+
 void autosaveCards(AutosaveState& autosave) {
     const int32_t now = getGameTimer();
     rearmIfTimerWentBack(autosave.nextSaveTime, now, kAutosavePeriodMs);
     if (autosave.retryWaitMs != 0) rearmIfTimerWentBack(autosave.retryTime, now, autosave.retryWaitMs);
     if (autosave.patient) rearmIfTimerWentBack(autosave.patienceEnd, now, kPatienceMs);
-    if (!autosave.patient && !(autosave.nextSaveTime < now)) return;
+    if (autosave.patient) rearmIfTimerWentBack(autosave.patienceNextTime, now, kPatienceStepMs);
+    const bool patienceDue = autosave.patient && autosave.patienceNextTime < now;
+    if (!patienceDue && !(autosave.nextSaveTime < now)) return tellOutsideMenu(autosave, now);
 
     // A file not read yet: read again on the back-off's schedule (the read
     // at start-up counts as the first failure), then saved as any other.
@@ -507,10 +716,11 @@ void autosaveCards(AutosaveState& autosave) {
         readNow = true;
     }
     const bool unread = autosave.found == SaveFileFound::Unreadable;
-    const bool attempt = !unread && (autosave.patient || readNow || attemptIsDue(autosave, now));
+    const bool attempt = !unread && (patienceDue || readNow || attemptIsDue(autosave, now));
     const SaveProblem problem = attempt ? saveCards(autosave) : autosave.problem;
     // Re-armed from a fresh read of the timer.
     const int32_t after = getGameTimer();
     if (attempt || readNow || (unread && autosave.retryWaitMs == 0)) recordAttempt(autosave, problem, after, !unread);
     autosave.nextSaveTime = addMs(after, kAutosavePeriodMs);
+    tellOutsideMenu(autosave, after);
 }

@@ -123,14 +123,43 @@ static FileFailure failureOf(DWORD error, const WCHAR* path, bool reading = fals
     case ERROR_WRITE_PROTECT: return FileFailure::FolderNotWritable;
     case ERROR_ACCESS_DENIED: {
         const DWORD attributes = GetFileAttributesW(path);
+        // A file deleted while another program has it open cannot even be
+        // looked at: the look is refused the same way, where a name with
+        // nothing at it is "not found".
+        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_ACCESS_DENIED)
+            return FileFailure::DeletePending;
         if (attributes == INVALID_FILE_ATTRIBUTES) return reading ? FileFailure::Other : FileFailure::FolderNotWritable;
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileFailure::FolderInTheWay;
         if (reading) return FileFailure::Other;
         if (attributes & FILE_ATTRIBUTE_READONLY) return FileFailure::ReadOnly;
+        if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return FileFailure::HiddenOrSystem;
         return FileFailure::HeldByAnotherProgram;
     }
+    case ERROR_DELETE_PENDING: return FileFailure::DeletePending;
     default: return FileFailure::Other;
     }
+}
+
+// Makes what was written to `file` durable: ERROR_SUCCESS, or the system's
+// error. A drive that cannot flush (ERROR_INVALID_FUNCTION,
+// ERROR_NOT_SUPPORTED: some network shares and virtual drives) is passed
+// over: the bytes are written, as durably as that drive allows.
+static DWORD flushFile(HANDLE file) {
+    if (FlushFileBuffers(file)) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? ERROR_SUCCESS : error;
+}
+
+// Makes the change of name that gave `path` its file durable: the file is
+// opened again and flushed, which writes its folder entry (FAT32, exFAT)
+// and commits the log that holds the rename (NTFS). Where it cannot be
+// opened (another program holds it without sharing writes), the change is
+// made all the same, only not yet flushed.
+static void flushNewName(const WCHAR* path) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    flushFile(file);
+    CloseHandle(file);
 }
 
 // Reads the next chunk of `file` into `buffer`: its size in `chunk` (0 at
@@ -167,12 +196,25 @@ static DWORD writeAll(HANDLE file, const char* data, size_t size) {
     return ERROR_SUCCESS;
 }
 
+// Clears the marks of a file left at `path` that make Windows refuse to
+// write it afresh (read-only, hidden, system); false when there is none to
+// clear (no such file, a folder, marks that cannot be changed).
+static bool clearRefusingMarks(const WCHAR* path) {
+    constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) || !(attributes & kRefusing))
+        return false;
+    return SetFileAttributesW(path, (attributes & ~kRefusing) | FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
 FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     const WCHAR* path = pathOf(name);
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && clearRefusingMarks(path))
+        file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), path);
     DWORD error = writeAll(file, data, size);
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
+    if (error == ERROR_SUCCESS) error = flushFile(file);
     if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
     if (error == ERROR_SUCCESS) return FileFailure::None;
     DeleteFileW(path);
@@ -205,9 +247,11 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         error = writeAll(out, chunkBytes, chunk);
         if (error != ERROR_SUCCESS) break;
     }
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(out)) error = GetLastError();
+    if (error == ERROR_SUCCESS) error = flushFile(out);
     if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
     CloseHandle(in);
+    // The copy's flush writes its name too: the file was created by its
+    // handle, and the name is part of what that flush commits.
     if (error == ERROR_SUCCESS) return FileFailure::None;
     DeleteFileW(to);
     size = 0;
@@ -246,8 +290,9 @@ static bool replaceWithPosixSemantics(const WCHAR* source, const WCHAR* target) 
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD infoBytes = static_cast<DWORD>(offsetof(RenameInfoEx, fileName) + (characters + 1) * sizeof(WCHAR));
     const bool replaced = SetFileInformationByHandle(file, kFileRenameInfoEx, &info, infoBytes) != 0;
-    // The change of name reaches the disk with the file's own metadata.
-    if (replaced) FlushFileBuffers(file);
+    // The change of name reaches the disk with the file's own metadata (its
+    // bytes were flushed when written, so this flush writes only that).
+    if (replaced) flushFile(file);
     CloseHandle(file);
     return replaced;
 }
@@ -270,6 +315,46 @@ static bool holdsAsRead(HANDLE file, const char* expected, size_t size, size_t c
     }
 }
 
+// The file a symbolic link at `path` names (opened as `file`, through the
+// link) and that file's own temporary name beside it, in `linked` and
+// `beside`; false where `path` is no link.
+static WCHAR g_linkedPaths[2][kMaxPathChars];  // static for their size, as the paths
+static bool linkedFileOf(const WCHAR* path, HANDLE file, WCHAR* linked, WCHAR* beside) {
+    const DWORD attributes = GetFileAttributesW(path);  // of the link itself
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    constexpr size_t kRoom = kMaxPathChars - 8;  // for ".tmp"
+    const DWORD length = GetFinalPathNameByHandleW(file, linked, kRoom, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= kRoom) return false;
+    std::memcpy(beside, linked, length * sizeof(WCHAR));
+    std::memcpy(beside + length, L".tmp", 5 * sizeof(WCHAR));
+    return true;
+}
+
+// Copies the file `from` over (or into) the file `to`, durably (one flush);
+// ERROR_SUCCESS or the system's error, and nothing left at `to` then.
+static DWORD copyDurably(const WCHAR* from, const WCHAR* to) {
+    HANDLE in = CreateFileW(from, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return GetLastError();
+    HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        CloseHandle(in);
+        return error;
+    }
+    char chunkBytes[kCopyChunkBytes];
+    DWORD error = ERROR_SUCCESS;
+    for (DWORD chunk = 0; error == ERROR_SUCCESS;) {
+        error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
+        if (error != ERROR_SUCCESS || chunk == 0) break;
+        error = writeAll(out, chunkBytes, chunk);
+    }
+    if (error == ERROR_SUCCESS) error = flushFile(out);
+    if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
+    CloseHandle(in);
+    if (error != ERROR_SUCCESS) DeleteFileW(to);
+    return error;
+}
+
 FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
                                    size_t expectedSize, size_t capacity) {
     const WCHAR* from = pathOf(source, 0);
@@ -279,24 +364,47 @@ FileFailure replaceFileIfUnchanged(const char* source, const char* target, const
     HANDLE held = CreateFileW(to, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return failureOf(GetLastError(), to, true);
+    // A symbolic link: the file it names is replaced, beside itself, by a
+    // durable copy of `source` (a rename never crosses drives), and the link
+    // stays.
+    WCHAR* linked = g_linkedPaths[0];
+    WCHAR* beside = g_linkedPaths[1];
+    const WCHAR* original = from;
+    if (linkedFileOf(to, held, linked, beside)) {
+        if (const DWORD copied = copyDurably(from, beside)) {
+            CloseHandle(held);
+            return failureOf(copied, beside);
+        }
+        from = beside;
+        to = linked;
+    }
     DWORD error = ERROR_SUCCESS;
     if (!holdsAsRead(held, expected, expectedSize, capacity, error)) {
         CloseHandle(held);
+        if (from != original) DeleteFileW(from);
         return error == ERROR_SUCCESS ? FileFailure::Changed : failureOf(error, to, true);
     }
     const bool replaced = replaceWithPosixSemantics(from, to);
     CloseHandle(held);
-    if (replaced) return FileFailure::None;
     // The older way cannot replace a file that is open (this hold included).
-    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
-    return failureOf(GetLastError(), to);
+    if (replaced || MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // MOVEFILE_WRITE_THROUGH only promises a move made as a copy
+        // durable: the rename within the folder is flushed after it.
+        if (!replaced) flushNewName(to);
+        if (from != original) DeleteFileW(original);
+        return FileFailure::None;
+    }
+    error = GetLastError();
+    if (from != original) DeleteFileW(from);
+    return failureOf(error, to);
 }
 
 FileFailure renameWithoutReplacing(const char* source, const char* target) {
     const WCHAR* from = pathOf(source, 0);
     const WCHAR* to = pathOf(target, 1);
-    if (MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH)) return FileFailure::None;
-    return failureOf(GetLastError(), from);
+    if (!MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH)) return failureOf(GetLastError(), from);
+    flushNewName(to);
+    return FileFailure::None;
 }
 
 bool removeFile(const char* name) { return DeleteFileW(pathOf(name)) != 0; }
@@ -304,6 +412,7 @@ bool removeFile(const char* name) { return DeleteFileW(pathOf(name)) != 0; }
 bool fileWriteTime(const char* name, uint64_t& time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(pathOf(name), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;  // a folder (or a junction)
     time = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
     return true;
 }
@@ -311,9 +420,12 @@ bool fileWriteTime(const char* name, uint64_t& time) {
 #else
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -412,13 +524,37 @@ FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_
     return failureOfErrno(error, true);
 }
 
-FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
-    if (const int injected = injectedError("writeFileDurably", name)) return failureOfErrno(injected);
-    const FilePath path = pathOf(name);
-    const int file = open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) return failureOfErrno(errno);
-    int error = writeAll(file, data, size);
+// Makes the bytes written to `file` (called `name`) durable; 0, or the
+// errno of the failure. A file system that cannot flush (EINVAL) is passed
+// over: the bytes are written, as durably as that drive allows.
+static int flushFile(int file, const char* name) {
+    int error = injectedError("flush", name);
     if (!error && fsync(file) != 0) error = errno;
+    return error == EINVAL ? 0 : error;
+}
+
+// Whether something other than a folder is at `path` (a file, a link).
+static bool isNoFolder(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// An error a test injects at writeFileDurably stands for the open's: the
+// leftover file of that name is then cleared as after a refused open.
+FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
+    const FilePath path = pathOf(name);
+    int error = injectedError("writeFileDurably", name);
+    int file = error ? -1 : open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0 && !error) error = errno;
+    // A file left there that refuses writes (read-only) goes, and a new one
+    // is made: the folder's rights decide, as for any new file.
+    if (file < 0 && (error == EACCES || error == EPERM) && isNoFolder(path.text) && unlink(path.text) == 0) {
+        file = open(path.text, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        error = file < 0 ? errno : 0;
+    }
+    if (file < 0) return failureOfErrno(error);
+    error = writeAll(file, data, size);
+    if (!error) error = flushFile(file, name);
     if (close(file) != 0 && !error) error = errno;
     if (error) unlink(path.text);
     return failureOfErrno(error);
@@ -428,9 +564,10 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
 // cannot sync a folder; the change itself has been made either way.
 // Emscripten's file system is in memory: there is nothing to sync.
 #ifdef __EMSCRIPTEN__
-static void syncFolderOf(const char*) {}
+static void syncFolderOf(const char*, const char*) {}
 #else
-static void syncFolderOf(const char* path) {
+static void syncFolderOf(const char* path, const char* name) {
+    if (injectedError("flush", name)) return;
     char folder[kMaxPathBytes] = ".";
     if (const char* slash = std::strrchr(path, '/')) {
         const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
@@ -473,11 +610,11 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         error = writeAll(out, chunkBytes, static_cast<size_t>(chunk));
         if (error) break;
     }
-    if (!error && fsync(out) != 0) error = errno;
+    if (!error) error = flushFile(out, target);
     if (close(out) != 0 && !error) error = errno;
     close(in);
     if (!error) {
-        syncFolderOf(to.text);
+        syncFolderOf(to.text, target);
         return FileFailure::None;
     }
     unlink(to.text);
@@ -504,24 +641,70 @@ static bool holdsAsRead(int file, const char* expected, size_t size, size_t capa
     }
 }
 
+// Where `path` is a symbolic link, the file it names at the end of its
+// links goes to `file`; false for anything else (a link to nothing too).
+static bool linkedFile(const char* path, FilePath& file) {
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved) || std::strlen(resolved) + sizeof ".tmp" > sizeof file.text) return false;
+    std::memcpy(file.text, resolved, std::strlen(resolved) + 1);
+    return true;
+}
+
+// Copies the file at `from` over (or into) the file at `to`, durably (one
+// flush, `name`'s); 0, or the errno of the failure (and nothing left at `to`).
+static int copyDurably(const char* from, const char* to, const char* name) {
+    const int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        return error;
+    }
+    char chunkBytes[kCopyChunkBytes];
+    int error = 0;
+    for (ssize_t chunk; !error && (chunk = readChunk(in, chunkBytes, sizeof chunkBytes)) != 0;)
+        error = chunk < 0 ? errno : writeAll(out, chunkBytes, static_cast<size_t>(chunk));
+    if (!error) error = flushFile(out, name);
+    if (close(out) != 0 && !error) error = errno;
+    close(in);
+    if (error) unlink(to);
+    return error;
+}
+
 // Nothing can hold a file against writes here: a write by another program
-// in the microseconds between the check and the rename is replaced.
+// in the microseconds between the check and the rename is replaced. Where
+// `target` is a symbolic link, the file it names is replaced, beside itself:
+// `source` is first copied, durably, to that file's name with ".tmp", which
+// then takes the name in its folder (a rename never crosses drives), so the
+// link stays and points to the new save.
 FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
                                    size_t expectedSize, size_t capacity) {
     if (const int injected = injectedError("replaceFileIfUnchanged", source))
         return failureOfErrno(injected == EEXIST || injected == ENOTEMPTY ? EISDIR : injected);
-    const FilePath to = pathOf(target);
+    const FilePath from = pathOf(source);
+    FilePath to = pathOf(target);
+    FilePath beside;  // the linked file's own temporary file
+    const bool linked = linkedFile(to.text, to);
+    if (linked) {
+        std::snprintf(beside.text, sizeof beside.text, "%s.tmp", to.text);
+        if (const int error = copyDurably(from.text, beside.text, target)) return failureOfErrno(error);
+    }
+    const char* replacing = linked ? beside.text : from.text;
     const int held = open(to.text, O_RDONLY | O_CLOEXEC);
-    if (held < 0) return failureOfErrno(errno, true);
-    int error = 0;
-    const bool unchanged = holdsAsRead(held, expected, expectedSize, capacity, error);
-    if (unchanged && std::rename(pathOf(source).text, to.text) != 0) error = errno;
-    close(held);
-    if (!unchanged) return error ? failureOfErrno(error, true) : FileFailure::Changed;
+    int error = held < 0 ? errno : 0;
+    const bool unchanged = held >= 0 && holdsAsRead(held, expected, expectedSize, capacity, error);
+    if (unchanged && std::rename(replacing, to.text) != 0) error = errno;
+    if (held >= 0) close(held);
+    const bool replaced = unchanged && !error;
+    if (linked) unlink(replaced ? from.text : beside.text);
+    if (held < 0 || !unchanged) return error ? failureOfErrno(error, true) : FileFailure::Changed;
     // A folder at the target: a file cannot take its name.
     if (error == EEXIST || error == ENOTEMPTY) error = EISDIR;
     if (error) return failureOfErrno(error);
-    syncFolderOf(to.text);
+    syncFolderOf(to.text, target);
     return FileFailure::None;
 }
 
@@ -553,7 +736,7 @@ FileFailure renameWithoutReplacing(const char* source, const char* target) {
     }
     if (error == EEXIST) return FileFailure::NameTaken;
     if (error) return failureOfErrno(error);
-    syncFolderOf(to.text);
+    syncFolderOf(to.text, target);
     return FileFailure::None;
 }
 
@@ -562,6 +745,7 @@ bool removeFile(const char* name) { return !injectedError("removeFile", name) &&
 bool fileWriteTime(const char* name, uint64_t& time) {
     struct stat info;
     if (injectedError("fileWriteTime", name) || stat(pathOf(name).text, &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) return false;  // a folder
     time = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
     return true;
 }

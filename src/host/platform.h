@@ -35,9 +35,13 @@ enum class FileFailure {
     Missing,               // no such file (or no such folder on its path)
     NameTaken,             // a rename that never replaces found its new name taken
     HeldByAnotherProgram,  // another program has the file open (a sharing or lock violation; on Windows
-                           // also "access denied" on a file that is neither read-only nor a folder, as
-                           // for a replace while any other handle is open)
+                           // also "access denied" on a file that is neither read-only, hidden, system
+                           // nor a folder, as for a replace while any other handle is open)
+    DeletePending,         // the file was deleted while another program has it open: its name stays
+                           // taken, and nothing can open it, until that program lets go (Windows)
     ReadOnly,              // the file is marked read-only
+    HiddenOrSystem,        // the file is marked hidden or system, and a file written afresh in its
+                           // place would not be (Windows refuses to truncate it so)
     FolderNotWritable,     // the folder refuses new files or changes of name (rights, a read-only drive)
     DiskFull,              // no space left on the drive (or the user's quota)
     FolderInTheWay,        // a folder has the file's name
@@ -53,9 +57,14 @@ enum class FileFailure {
 FileFailure readFileStart(const char* name, char* buffer, size_t capacity, size_t& size);
 
 // Creates or truncates `name` and writes `size` bytes to it, then makes them
-// durable: the data reaches the disk (fsync, FlushFileBuffers) before the
-// file is closed. On any failure a file this call created or truncated is
-// removed, and nothing is left when it could not be opened.
+// durable: the data reaches the disk (fsync, FlushFileBuffers: one flush)
+// before the file is closed; a drive that cannot flush (EINVAL on POSIX,
+// ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED on Windows) is passed over.
+// A file left at `name` that refuses to be written (read-only; on Windows
+// also hidden or system) is cleared first: its marks on Windows, the file
+// itself on POSIX. A folder at `name`, or a file another program holds, is
+// left and fails the call. On any failure a file this call created or
+// truncated is removed, and nothing is left when it could not be opened.
 FileFailure writeFileDurably(const char* name, const char* data, size_t size);
 
 // Replaces the file `target` by `source` in one step, but only while
@@ -71,28 +80,40 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size);
 // replace. Afterwards `target` is either its old content or the whole of
 // `source` (NTFS and POSIX file systems promise this; on FAT32 and exFAT a
 // crash during the call may leave `target` missing beside a whole `source`),
-// and the change of name is durable (a flush on Windows, a sync of the folder
-// on POSIX). On failure `target` is left as it was.
+// and the change of name is durable when the call returns: on POSIX a sync
+// of the folder; on Windows a flush of the renamed file, by its handle after
+// the rename with POSIX semantics, or opened again after the older
+// MoveFileExW (whose write-through promises only a move made as a copy),
+// which commits the rename on NTFS and writes its folder entry on FAT32 and
+// exFAT. One flush, which a drive that cannot flush passes over. Where
+// `target` is a symbolic link, the file it names is replaced, beside itself:
+// `source` is copied durably to that file's name with ".tmp" (one flush
+// more), which takes the name in its folder, and the link stays. On failure
+// `target` is left as it was (and `source` too).
 FileFailure replaceFileIfUnchanged(const char* source, const char* target, const char* expected,
                                    size_t expectedSize, size_t capacity);
 
 // Copies the whole of `source` into a new file `target`, durably (the bytes
-// and the new name reach the disk before it returns), never replacing
+// and the new name reach the disk before it returns: on POSIX a flush of the
+// file and a sync of the folder; on Windows one flush, which commits the
+// new file's name with it), never replacing
 // anything: NameTaken when a file or folder is called `target` already. The
 // first `capacity` bytes copied go to `buffer` too, their count to `size`
 // (as readFileStart reads them). On any failure the copy is removed.
 FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
                                      size_t& size);
 
-// Gives `source` the name `target`, durably, only if no file or folder is
+// Gives `source` the name `target`, durably (a sync of the folder on POSIX,
+// a flush of the renamed file on Windows), only if no file or folder is
 // called `target` yet: it never replaces anything (NameTaken when one is).
 FileFailure renameWithoutReplacing(const char* source, const char* target);
 
 // Removes the file `name` (never a folder); false when nothing was removed.
 bool removeFile(const char* name);
 
-// When the file `name` was last written, as a number that grows with time
-// (only comparable with another of these); false when it cannot be told.
+// When the regular file `name` (or the file a link of that name points to)
+// was last written, as a number that grows with time (only comparable with
+// another of these); false when it cannot be told, or `name` is a folder.
 bool fileWriteTime(const char* name, uint64_t& time);
 
 #ifndef _WIN32
@@ -105,6 +126,11 @@ bool fileWriteTime(const char* name, uint64_t& time);
 // "renameWithoutReplacing", "removeFile", "fileWriteTime")
 // and the first name it was given; a non-zero result is an errno value the function then fails
 // with, as if the system had answered so. Zero lets the call through.
+// The POSIX layer also calls it with "flush" and a file's name before each
+// flush it asks of the system (the bytes of a file written, or the folder
+// entry of a file given a name): an errno fails that flush (EINVAL: the
+// drive cannot flush, which is passed over), and a watch that takes its
+// time there stands for a slow disk.
 struct FileCallWatch {
     int (*call)(void* context, const char* function, const char* path) = nullptr;
     void* context = nullptr;

@@ -147,7 +147,7 @@ bool removeFile(const char* name) {
 bool fileWriteTime(const char* name, uint64_t& time) {
     if (injectedError("fileWriteTime", name)) return false;
     const Entry* entry = entryNamed(name);
-    if (!entry) return false;
+    if (!entry || entry->folder) return false;
     time = entry->stamp;
     return true;
 }

@@ -63,8 +63,10 @@ static bool isPageToRun(MenuScreen page, MenuScreen stepPage) {
 }
 
 static void drawSaveNotice(const AutosaveState& autosave);
+static void drawSaveLineOutsideMenu(const AutosaveState& autosave);
 
-void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu) {
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu,
+                    bool wheelOverlayShown) {
     const MenuScreen stepPage = g_menuScreen;
     if (isPageToRun(MenuScreen::Loadout, stepPage)) runLoadoutPage(catalogue, playerPed, menu);
     if (isPageToRun(MenuScreen::CardTiers, stepPage)) runCardTiersPage(catalogue, menu);
@@ -73,6 +75,8 @@ void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const Autos
     g_menuInputHeld = false;
     // A page ran in this frame (the one that closes the menu included).
     if (stepPage != MenuScreen::Closed) drawSaveNotice(autosave);
+    else if (autosave.lineOutsideMenu || (wheelOverlayShown && autosave.changeNotSaved))
+        drawSaveLineOutsideMenu(autosave);
 }
 
 // [SECTION] Save notice
@@ -89,7 +93,9 @@ constexpr PageText kSaveNotice = {nullptr, 0.72f, 0.062f, 0.35f, 255, 255, 255, 
 constexpr const char* kSaveNoticeTexts[] = {
     nullptr,
     "Cards.dat: cards are not being saved (another program has the file open)",
+    "Cards.dat: cards are not being saved (other programs have Cards.dat.tmp and .tmp2 open)",
     "Cards.dat: cards are not being saved (the file is read-only)",
+    "Cards.dat: cards are not being saved (Cards.dat.tmp is read-only, hidden or system)",
     "Cards.dat: cards are not being saved (the game folder cannot be written)",
     "Cards.dat: cards are not being saved (the disk is full)",
     "Cards.dat: cards are not being saved (a folder named Cards.dat is in the way)",
@@ -107,14 +113,41 @@ constexpr const char* kKeptAsideNoticeTexts[] = {
     "Cards.dat could not be read whole: that copy is kept as %s",
     "Cards.dat was changed outside the game: that copy is kept as %s",
     "Cards.dat was not found: the newest copy kept aside is %s",
+    "A copy kept aside earlier holds cards at a higher tier than Cards.dat: %s",
 };
 static_assert(sizeof kKeptAsideNoticeTexts / sizeof kKeptAsideNoticeTexts[0] == static_cast<size_t>(KeptAsideReason::Count),
               "one line per KeptAsideReason");
 
-static void drawSaveNotice(const AutosaveState& autosave) {
+// Outside the menu the same line stands at the top edge of the screen,
+// centred, on a dark band: the game's HUD keeps that edge free (its radar
+// and cores are bottom left, help texts top left, prompts bottom right,
+// subtitles and objectives bottom centre), and the weapon-wheel overlay
+// (top right, from x 0.73) and the wheel itself (the middle) leave it free too.
+//
+//            ┌──────────────────────────────────────┐  y 0.003
+//            │ Cards.dat: cards are not being saved │  centred on x 0.5
+//            └──────────────────────────────────────┘  0.44 by 0.03
+constexpr PageText kSaveLineOutsideMenu = {nullptr, 0.5f, 0.008f, 0.28f, 255, 255, 255, 255, true};
+constexpr float kSaveLineBandCentreX = 0.5f, kSaveLineBandCentreY = 0.018f;
+constexpr float kSaveLineBandWidth = 0.44f, kSaveLineBandHeight = 0.03f;
+constexpr int32_t kSaveLineBandAlpha = 200;
+
+static const char* saveProblemLine(const AutosaveState& autosave) {
     const auto problem = static_cast<size_t>(autosave.problem);
-    if (problem > 0 && problem < static_cast<size_t>(SaveProblem::Count)) {
-        drawPageBody(kSaveNotice, kSaveNoticeTexts[problem]);
+    return problem > 0 && problem < static_cast<size_t>(SaveProblem::Count) ? kSaveNoticeTexts[problem] : nullptr;
+}
+
+static void drawSaveLineOutsideMenu(const AutosaveState& autosave) {
+    const char* line = saveProblemLine(autosave);
+    if (!line) return;
+    drawSpriteByCentre(kFeedsDict, kHelpTextBackgroundTexture, kSaveLineBandCentreX, kSaveLineBandCentreY,
+                       kSaveLineBandWidth, kSaveLineBandHeight, 0.0f, 0, 0, 0, kSaveLineBandAlpha);
+    drawPageBody(kSaveLineOutsideMenu, line);
+}
+
+static void drawSaveNotice(const AutosaveState& autosave) {
+    if (const char* line = saveProblemLine(autosave)) {
+        drawPageBody(kSaveNotice, line);
         return;
     }
     const auto reason = static_cast<size_t>(autosave.keptAsideReason);

@@ -33,7 +33,13 @@ struct MenuState {
 // page it switches to, in the same frame). While the collection is not being
 // saved, the page shown says so, and why; otherwise, once a copy of
 // "Cards.dat" was kept aside in this run, it names that copy.
-void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu);
+// With the menu closed, the line why the collection is not being saved is
+// drawn at the top of the screen for 10 s of game time after each failed
+// save of a change, and, while saving fails, whenever the weapon-wheel
+// overlay is shown (`wheelOverlayShown`).
+void runMenuScreens(const AbilityCard* catalogue, int32_t playerPed, const AutosaveState& autosave, MenuState& menu,
+                    bool wheelOverlayShown);
 
-// The weapon-wheel overlay step of the frame.
-void drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden);
+// The weapon-wheel overlay step of the frame; returns whether the overlay
+// was drawn.
+bool drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden);

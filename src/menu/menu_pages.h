@@ -22,6 +22,10 @@ constexpr const char* kAbilityCardsDict = "ability_cards";
 constexpr const char* kCardBackTexture = "ability_card_back";
 constexpr const char* kCardFrameTexture = "ability_card_no_color";
 constexpr const char* kMenuTexturesDict = "menu_textures";
+// The game's dark band behind help texts: the wheel overlay's backdrop and
+// the save line's outside the menu.
+constexpr const char* kFeedsDict = "feeds";
+constexpr const char* kHelpTextBackgroundTexture = "help_text_bg";
 
 // [SECTION] Price texts
 

@@ -89,17 +89,18 @@ static void drawOverlaySlot(const AbilityCard* catalogue, int32_t slot) {
     }
 }
 
-void drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden) {
+bool drawWheelOverlay(const AbilityCard* catalogue, bool& wheelOverlayHidden) {
     if (isControlActive(hashName(kNextWheelControl))) wheelOverlayHidden = true;
     // Read after the next-page control, so a report of it while the wheel
     // is closed is cleared again in the same frame.
     if (!isControlActive(hashName(kOpenWheelControl)) || !isUiStateActive(kWheelUiState)) {
         wheelOverlayHidden = false;
-        return;
+        return false;
     }
-    if (wheelOverlayHidden) return;
+    if (wheelOverlayHidden) return false;
 
-    drawSpriteByCentre("feeds", "help_text_bg", kBackdropCentreX, kBackdropCentreY, kBackdropWidth, kBackdropHeight,
-                       0.0f, kBackdropRed, kBackdropGreen, kBackdropBlue, kBackdropAlpha);
+    drawSpriteByCentre(kFeedsDict, kHelpTextBackgroundTexture, kBackdropCentreX, kBackdropCentreY, kBackdropWidth,
+                       kBackdropHeight, 0.0f, kBackdropRed, kBackdropGreen, kBackdropBlue, kBackdropAlpha);
     for (int32_t slot = 0; slot < kLoadoutSlots; ++slot) drawOverlaySlot(catalogue, slot);
+    return true;
 }

@@ -76,9 +76,9 @@ void runCardScript() {
         autosaveCards(autosave);
         handleVendorInteraction(frame.playerPed, menu.menuSessionHandle);
         setDeadEyeModeValue(true);
-        drawWheelOverlay(catalogue, wheelOverlayHidden);
+        const bool wheelOverlayShown = drawWheelOverlay(catalogue, wheelOverlayHidden);
         applyCardEffects(frame.playerPed, frame.playerMount, effects);
-        runMenuScreens(catalogue, frame.playerPed, autosave, menu);
+        runMenuScreens(catalogue, frame.playerPed, autosave, menu, wheelOverlayShown);
         scriptWait(0);
     }
 }

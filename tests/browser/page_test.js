@@ -594,19 +594,21 @@ async function cardsOutAndIn(page, downloads) {
   console.log(`ok  "Open Cards.dat..." asked once, kept the collection aside as ${keptAside[0]} and plays the file`);
 
   // A damaged file: read as far as it goes (tier II of card 0 is mended
-  // away, card 1 at tier I), and kept aside by the plug-in before its save.
+  // away, card 1 at tier I), and left as it is by the plug-in until the
+  // player changes something (only the page's own copy of the collection
+  // is new).
   const result = await page.evaluate(() => window.abilityCards.importCards('2 1 x'));
   assert.equal(result.ok, true, `importCards() took it: ${JSON.stringify(result)}`);
   s = await waitForState(page, 'the damaged file read as far as it goes', (s) => s.frame >= 5 && s.tiers[1] === 1);
   assert.ok(s.tiers.every((tier, id) => tier === (id === 1 ? 1 : 0)) && s.loadout.every((slot) => slot === 0),
             `only card 1 at tier I: owned ${owned(s)}, loadout ${s.loadout}`);
   const files = await gameFiles(page);
-  assert.equal(files.filter((name) => !filesBefore.includes(name)).length, 3,
-               `the collection and the damaged file kept aside (${files})`);
+  assert.equal(files.filter((name) => !filesBefore.includes(name)).length, 2,
+               `the two collections kept aside, the damaged file left at Cards.dat (${files})`);
   await page.reload();
   s = await afterLoad(page, 'reloaded after the damaged file');
   assert.ok(s.tiers[1] === 1 && s.tiers.filter((tier) => tier).length === 1, 'the reload keeps what was read of it');
-  console.log(`ok  a damaged file is read as far as it goes and kept aside: the folder holds ${files.join(', ')}`);
+  console.log(`ok  a damaged file is read as far as it goes and left as it is: the folder holds ${files.join(', ')}`);
 
   // Once every name to keep a collection aside under is taken, no file is
   // opened: the collection stays.
