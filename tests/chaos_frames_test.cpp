@@ -298,7 +298,10 @@ protected:
     void placeFault(Fault fault) {
         fault_ = fault;
         switch (fault) {
-        case Fault::TemporaryIsDirectory: ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0); break;
+        case Fault::TemporaryIsDirectory:
+            std::remove("Cards.dat.tmp");  // left by a replace refused before, for its next attempt
+            ASSERT_EQ(mkdir("Cards.dat.tmp", 0755), 0);
+            break;
         case Fault::DiskFull:
             std::remove("Cards.dat.tmp");  // left by a replace refused before, for its next attempt
             ASSERT_EQ(symlink("/dev/full", "Cards.dat.tmp"), 0);

@@ -4,15 +4,13 @@
 # in a fresh temporary folder: a new Wine prefix, and the game folders of the
 # rows.
 #
-#   wine_save_errors_run.sh WINDOWS_BUILD_DIR [--needing-save-changes]
+#   wine_save_errors_run.sh WINDOWS_BUILD_DIR
 #
 # WINDOWS_BUILD_DIR holds AbilityCards.asi, ScriptHookRDR2.dll and
-# AbilityCardsSaveErrors.exe (the Windows cross-build). With
-# --needing-save-changes it plays the rows marked so, each of which must
-# still fail.
+# AbilityCardsSaveErrors.exe (the Windows cross-build).
 set -euo pipefail
 
-usage="usage: wine_save_errors_run.sh WINDOWS_BUILD_DIR [--needing-save-changes]"
+usage="usage: wine_save_errors_run.sh WINDOWS_BUILD_DIR"
 windows_dir=$(cd "${1:?$usage}" && pwd)
 shift
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +25,7 @@ done
 cp "$here/tests/wine/save_errors.table" "$work/game/"
 cd "$work/game"
 status=0
-"$wine" AbilityCardsSaveErrors.exe AbilityCards.asi save_errors.table "$@" 2>>"$work/wine.log" || status=$?
+"$wine" AbilityCardsSaveErrors.exe AbilityCards.asi save_errors.table 2>>"$work/wine.log" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "end of Wine's log:"
   tail -n 20 "$work/wine.log" || true

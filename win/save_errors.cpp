@@ -1,7 +1,7 @@
 // AbilityCardsSaveErrors.exe: the real plug-in's saving under real Win32
 // errors, one table of rows, in one Windows process.
 //
-//   AbilityCardsSaveErrors.exe AbilityCards.asi TABLE [--needing-save-changes]
+//   AbilityCardsSaveErrors.exe AbilityCards.asi TABLE
 //
 // Each row of TABLE (tests/wine/save_errors.table says how one is written)
 // plays the table's road in a game folder of its own (rows\<name>\ under the
@@ -27,12 +27,6 @@
 // `expect save-line` lines, filled in from the row), the files named
 // "Cards.dat*" in its folder afterwards, and how often the plug-in made a
 // call.
-//
-// Rows marked needs-save-changes state what the player should see once the
-// save changes being made land. Without --needing-save-changes only the
-// unmarked rows run and each must pass; with it only the marked ones run,
-// and each must still fail (a marked row that passes is told, so that its
-// mark goes). A row that cannot be set up fails either way.
 //
 // Exit status: 0 when every row did as expected, 1 when any did not, 2 for
 // bad arguments, a table that cannot be read or a host that cannot be loaded.
@@ -128,7 +122,6 @@ struct RowAfter {
 struct Row {
     std::string name;
     int line = 0;
-    bool needsSaveChanges = false;
     std::vector<RowFile> files;
     std::vector<Rule> rules;
     std::string saveLine = "none";     // the save line while the trouble lasts ("none": no line)
@@ -312,11 +305,10 @@ bool readTable(const std::string& path, Table& table) {
         else if (words.empty()) continue;
         else if (words[0] == "road" && words.size() == 1) inRoad = true;
         else if (words[0] == "text" && words.size() == 3) table.texts[words[1]] = words[2];
-        else if (words[0] == "row" && (words.size() == 2 || (words.size() == 3 && words[2] == "needs-save-changes"))) {
+        else if (words[0] == "row" && words.size() == 2) {
             table.rows.emplace_back();
             table.rows.back().name = words[1];
             table.rows.back().line = number;
-            table.rows.back().needsSaveChanges = words.size() == 3;
         } else if (table.rows.empty()) problem = "road, text or row";
         else problem = readRowLine(table, words, table.rows.back(), number);
         if (problem.empty()) continue;
@@ -741,12 +733,10 @@ void checkFilesAfter(const Row& row, std::vector<std::string>& problems) {
 }
 
 // Plays one row in rows\<name>\ under `top`; returns what went wrong (empty:
-// the row did as expected), and sets `setUpFailed` when it could not be
-// played as written.
+// the row did as expected, and could be played as written).
 std::vector<std::string> playRow(const Table& table, Row& row, const std::wstring& top, RunScenarioFn runScenario,
-                                 PluginFile& plugin, bool& setUpFailed) {
+                                 PluginFile& plugin) {
     std::vector<std::string> problems;
-    setUpFailed = false;
     const std::wstring rows = top + L"\\rows";
     const std::wstring folder = rows + L"\\" + wide(row.name);
     const std::wstring scenario = rows + L"\\" + wide(row.name) + L".scenario";
@@ -757,7 +747,6 @@ std::vector<std::string> playRow(const Table& table, Row& row, const std::wstrin
     if (problem.empty() && !SetCurrentDirectoryW(folder.c_str())) problem = "cannot enter its game folder";
     if (problem.empty()) setUpFiles(row, problem);
     if (!problem.empty()) {
-        setUpFailed = true;
         SetCurrentDirectoryW(top.c_str());
         return {problem};
     }
@@ -779,17 +768,12 @@ std::vector<std::string> playRow(const Table& table, Row& row, const std::wstrin
     if (plugin.loads != 1 || plugin.unloads != 1) {
         problems.push_back("the plug-in was loaded " + std::to_string(plugin.loads) + " and unloaded " +
                            std::to_string(plugin.unloads) + " times, expected once each");
-        setUpFailed = true;
     }
     const size_t slash = plugin.path.find_last_of(L"\\/");
     if (GetModuleHandleW(plugin.path.substr(slash == std::wstring::npos ? 0 : slash + 1).c_str())) {
         problems.push_back("the plug-in is still loaded after the run");
-        setUpFailed = true;
     }
-    if (plugin.patchFailed) {
-        problems.push_back("the plug-in's import table could not be patched");
-        setUpFailed = true;
-    }
+    if (plugin.patchFailed) problems.push_back("the plug-in's import table could not be patched");
     for (const Rule& rule : row.rules) {
         bool imported = rule.function == "*";
         for (const std::string& name : plugin.patched) imported = imported || name == rule.function;
@@ -797,7 +781,6 @@ std::vector<std::string> playRow(const Table& table, Row& row, const std::wstrin
         const std::string where = "line " + std::to_string(rule.line) + ": ";
         if (!imported) problems.push_back(where + "the plug-in does not import " + rule.function);
         else if (rule.kind != RuleKind::Count && rule.acted == 0) problems.push_back(where + "no call of the run matched");
-        setUpFailed = setUpFailed || !imported || (rule.kind != RuleKind::Count && rule.acted == 0);
         if (rule.kind == RuleKind::Count && rule.seen != rule.expected)
             problems.push_back("the plug-in called " + rule.function + " on " + rule.file + " " +
                                std::to_string(rule.seen) + " times, expected " + std::to_string(rule.expected));
@@ -812,9 +795,8 @@ std::vector<std::string> playRow(const Table& table, Row& row, const std::wstrin
 // [SECTION] Main
 
 int main(int argc, char** argv) {
-    const bool needingSaveChanges = argc == 4 && std::strcmp(argv[3], "--needing-save-changes") == 0;
-    if (argc != 3 && !needingSaveChanges) {
-        std::printf("usage: %s AbilityCards.asi TABLE [--needing-save-changes]\n",
+    if (argc != 3) {
+        std::printf("usage: %s AbilityCards.asi TABLE\n",
                     argc > 0 ? argv[0] : "AbilityCardsSaveErrors.exe");
         return 2;
     }
@@ -835,29 +817,20 @@ int main(int argc, char** argv) {
     int played = 0;
     std::vector<std::string> failed;
     for (Row& row : table.rows) {
-        if (row.needsSaveChanges != needingSaveChanges) continue;
         ++played;
         std::printf("== %s (%s:%d)\n", row.name.c_str(), table.path.c_str(), row.line);
         std::fflush(stdout);
-        bool setUpFailed = false;
-        const std::vector<std::string> problems = playRow(table, row, top, runScenario, plugin, setUpFailed);
+        const std::vector<std::string> problems = playRow(table, row, top, runScenario, plugin);
         if (played == 1) {
             std::printf("the plug-in's file calls through the hooks:");
             for (const std::string& name : plugin.patched) std::printf(" %s", name.c_str());
             std::printf("\n");
         }
-        for (const std::string& problem : problems)
-            std::printf("%s: %s\n", needingSaveChanges && !setUpFailed ? "not yet" : "FAILED", problem.c_str());
-        const bool asExpected = needingSaveChanges && !setUpFailed ? !problems.empty() : problems.empty();
-        if (needingSaveChanges && problems.empty())
-            std::printf("FAILED: %s does as expected now: remove its needs-save-changes mark\n", row.name.c_str());
-        else if (needingSaveChanges && asExpected)
-            std::printf("%s: not yet as expected (it needs the save changes)\n", row.name.c_str());
-        if (!asExpected) failed.push_back(row.name);
+        for (const std::string& problem : problems) std::printf("FAILED: %s\n", problem.c_str());
+        if (!problems.empty()) failed.push_back(row.name);
         std::fflush(stdout);
     }
-    std::printf("%d row(s)%s, %zu not as expected", played, needingSaveChanges ? " needing the save changes" : "",
-                failed.size());
+    std::printf("%d row(s), %zu not as expected", played, failed.size());
     for (size_t i = 0; i < failed.size(); ++i) std::printf("%s%s", i ? ", " : ": ", failed[i].c_str());
     std::printf("\n");
     return failed.empty() && played > 0 ? 0 : 1;
