@@ -608,7 +608,7 @@ function showOpened(result) {
   if (!result.ok && !result.problem) return;  // the player said no
   showFileNote(result.ok ? 'Opened. ' + (result.keptAs ? 'The cards held before are kept aside as ' + result.keptAs + '.'
                                                        : 'No card was held before.')
-                         : acPage.facts.saveFile + ' was not opened: ' + result.problem + '.', !result.ok);
+                         : 'Not opened: ' + result.problem + '.', !result.ok);
 }
 
 // The copies kept aside, oldest first: [{name, when (ms since 1970), clean,

@@ -448,10 +448,10 @@ constexpr const char* kOpenProblemTexts[] = {
     "the page is not playing",
     "the file is larger than a Cards.dat can be",
     "the file is empty",
-    "the file is not text (a picture or another program's data), and the plug-in reads no card from it",
-    "the plug-in reads no card from it: it holds no Cards.dat values",
-    "the plug-in can read only part of it, and opening it was not confirmed",
-    "the names %s to %s are all taken, so the cards held now cannot be kept aside: delete a kept-aside copy first",
+    "it is not text (a picture, or another program's data)",
+    "it holds no Cards.dat values: the plug-in reads no card from it",
+    "the plug-in reads only part of it, and that was not confirmed",
+    "no name is free to keep the cards held now aside under (%s to %s): delete a kept-aside copy",
 };
 static_assert(std::size(kOpenProblemTexts) == static_cast<size_t>(OpenProblem::Count), "a text for every problem");
 

@@ -24,11 +24,14 @@ const {afterLoad, downloaded, gameFiles, openPage, owned, saveText, skip, sleep,
 
 // [SECTION] Constants
 
-const kMomentToRecuperate = 1, kFocusFire = 2, kPaintItBlack = 3, kFirstCombatCard = 7, kFoolMeOnce = 25;  // CardIds
+const kMomentToRecuperate = 1, kFocusFire = 2, kPaintItBlack = 3, kFoolMeOnce = 25;  // CardIds
+// The cards of the ten collections opened in a row, one each: the Combat
+// cards and two Defense cards (none of the Dead Eye or Recovery cards the
+// later steps buy).
+const kOpenedInARow = [7, 8, 9, 10, 11, 12, 13, 14, 26, 27];
 const kTiers = 40, kSlots = 4;
 const kQuestionWaitMs = 5000;     // the page asks within this
 const kNoQuestionWaitMs = 500;    // a refused file: no question by then
-const kOpensInARow = 10;
 const kKeptAsideName = /^Cards\.dat\.bad\d?$/;
 // Long enough for Dead Eye at a full meter to run empty (20 a second) or refill by a fifth (5 a second).
 const kDeadEyeWaitMs = 9000;
@@ -135,18 +138,25 @@ async function filesAPlayerCanTrust(page, downloads, outDir, text) {
   // Files that hold no Cards.dat values: refused, with why; nothing changes.
   const refused = [
     {what: 'an empty file', bytes: Buffer.alloc(0), why: 'the file is empty'},
-    {what: 'a PNG', bytes: fs.readFileSync(path.join(outDir, 'page-1280x720.png')), why: 'the file is not text'},
+    {what: 'a PNG', bytes: fs.readFileSync(path.join(outDir, 'page-1280x720.png')), why: 'it is not text'},
     {what: 'a text of another kind', bytes: Buffer.from('name,price\nFocus Fire,50\n'), why: 'it holds no Cards.dat values'},
   ];
+  const layout = () => page.evaluate(() => ['#what-happened', '#world', '#files', '#file-note'].map((selector) => {
+    const r = document.querySelector(selector).getBoundingClientRect();
+    return `${selector} ${Math.round(r.top)} ${Math.round(r.bottom)}`;
+  }).concat(document.getElementById('file-note').scrollHeight > document.getElementById('file-note').clientHeight + 1
+            ? ['the note is cut'] : []));
   for (const file of refused) {
     const before = await gameFiles(page);
+    const boxes = await layout();
     s = await state(page);
     await chooseFile(page, downloads, 'refused-Cards.dat', file.bytes);
     await sleep(kNoQuestionWaitMs);
     assert.ok(!(await asking(page)), `${file.what}: no question`);
     const note = await fileNote(page);
-    assert.ok(note.includes('was not opened') && note.includes(file.why), `${file.what}: the page says why: "${note}"`);
+    assert.ok(note.startsWith('Not opened: ') && note.includes(file.why), `${file.what}: the page says why: "${note}"`);
     assert.deepEqual(await gameFiles(page), before, `${file.what}: no file changed`);
+    assert.deepEqual(await layout(), boxes, `${file.what}: the note moved nothing, and shows whole`);
     const after = await state(page);
     assert.deepEqual(after.tiers.concat(after.loadout), s.tiers.concat(s.loadout), `${file.what}: the collection stayed`);
     assert.ok(after.frame > s.frame, `${file.what}: the session plays on`);
@@ -225,9 +235,8 @@ async function filesAPlayerCanTrust(page, downloads, outDir, text) {
   // Ten opens in a row, each another collection: every one opens; once the
   // names run out, the page says which oldest copy goes first.
   let deletedFirst = 0;
-  for (let open = 0; open < kOpensInARow; ++open) {
-    const card = kFirstCombatCard + open;
-    const say = `open ${open + 1} of ${kOpensInARow} in a row`;
+  for (const [open, card] of kOpenedInARow.entries()) {
+    const say = `open ${open + 1} of ${kOpenedInARow.length} in a row`;
     const {asked: q, result} = await openAnswering(page, collectionText({[card]: 1}, []), true, say);
     assert.equal(result.ok, true, `${say}: opened (${JSON.stringify(result)}; asked "${q.text}")`);
     if (/is deleted first/.test(q.text)) ++deletedFirst;
@@ -235,7 +244,7 @@ async function filesAPlayerCanTrust(page, downloads, outDir, text) {
     assert.ok((await keptAsideNames(page)).length <= 9, `${say}: no more copies than names`);
   }
   assert.ok(deletedFirst > 0, 'the names ran out, and the page said which copy goes first');
-  console.log(`ok  ${kOpensInARow} opens in a row all opened (${deletedFirst} of them deleted the oldest copy first, once asked)`);
+  console.log(`ok  ${kOpenedInARow.length} opens in a row all opened (${deletedFirst} of them deleted the oldest copy first, once asked)`);
 }
 
 // The rows of the kept-aside list once it shows: [{name, text}].
