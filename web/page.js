@@ -10,6 +10,9 @@
 //   abilityCards.files();              // the names in the game's folder
 //   abilityCards.exportCards();        // the collection as "Cards.dat" holds it (what "Download Cards.dat" saves)
 //   abilityCards.importCards(text);    // as "Open Cards.dat...", without asking: {ok, problem, keptAs}
+//   await abilityCards.openFile(text, name);  // as "Open Cards.dat..." with that file, once the question is answered
+//   abilityCards.asking();             // the question the page shows ({title, text, yes}), or null
+//   abilityCards.keptAside();          // the copies kept aside, oldest first, with what the plug-in reads of each
 //   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run): {forced, ms, lockMs}
 //
 // Only one tab of the page plays at a time, so that two never store their
@@ -39,6 +42,7 @@
 //   [SECTION] The game's folder in IndexedDB
 //   [SECTION] Storage told
 //   [SECTION] Cards.dat in and out
+//   [SECTION] Asking in the page
 //   [SECTION] One tab plays
 //   [SECTION] Keys and buttons
 //   [SECTION] Mouse, touch and gamepad

@@ -347,9 +347,8 @@ void nameEffectCauses(sim::World& w, const Equipped& equipped) {
 
 // The page's facts for page.js, read once at start: the game's folder, the
 // save file's name, the largest file "Open" takes, the names copies are
-// kept aside under, the smallest canvas
-// side painted, the legend's controls and uses, the weapon wheel's key and
-// the world's events.
+// kept aside under, the smallest canvas side painted, the legend's controls
+// and uses, the weapon wheel's key and the world's events.
 void appendPageFacts(std::string& out) {
     out += '{';
     appendStringField(out, "folder", kGameDir);
