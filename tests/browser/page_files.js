@@ -10,8 +10,9 @@
 //     row all open (the oldest copy deleted first, once asked, when the names
 //     run out);
 //   - room: at 1366x657 and 1280x720, with two cards equipped and six
-//     events, the log's last five lines are whole in its box and in the
-//     window, every value of the world shows, and only the log scrolls;
+//     events, then with the log full, the log's last five lines are whole in
+//     its box and in the window, every value of the world shows, and only
+//     the log scrolls (once full, with its scrollbar);
 //   - Dead Eye used twice in one page load (the world refills the meter);
 //   - at 200 % zoom no text of the picture is smaller than at 100 %.
 'use strict';
@@ -39,6 +40,8 @@ const kRoomViewports = [{width: 1366, height: 657}, {width: 1280, height: 720}];
 const kLogLinesWhole = 5;
 // The events that make the log's lines for the room step (six of them, each a line or more).
 const kRoomEvents = ['hit', 'shoot', 'mount', 'horsehit', 'cover', 'sprint'];
+const kRoomToggles = ['mount', 'cover', 'sprint'];  // then these in turn, a line each,
+const kRoomToggleCount = 16;      // this many times: the log is full
 const kZoomViewports = [{width: 1366, height: 657}, {width: 1280, height: 720}, {width: 1920, height: 1080}];
 const kZoom = 2;
 
@@ -303,19 +306,30 @@ async function roomToWatch(profile, pageUrl, outDir) {
     await sleep(150);
   }
   await sleep(300);
-  for (const viewport of kRoomViewports) {
-    const size = `${viewport.width}x${viewport.height}`;
-    await page.setViewport(viewport);
-    await sleep(400);
-    const boxes = await sidePanelBoxes(page);
-    assert.ok(boxes.logLines >= kRoomEvents.length, `${size}: the log has its lines (${boxes.logLines})`);
-    assert.deepEqual(boxes.linesNotWhole, [], `${size}: the log's last ${kLogLinesWhole} lines are whole and in the window`);
-    assert.deepEqual(boxes.rowsNotShown, [], `${size}: every value of the world shows`);
-    assert.ok(boxes.scrolling.every((id) => id === 'what-happened'), `${size}: only the log scrolls (${boxes.scrolling})`);
-    const file = path.join(outDir, `page-room-${size}.png`);
-    await page.screenshot(file);
-    console.log(`ok  ${size}: the log's last ${kLogLinesWhole} of ${boxes.logLines} lines are whole, every value of the world ` +
-                `shows, ${boxes.scrolling.length ? 'only the log scrolls' : 'nothing scrolls'} (${file})`);
+  // Then with the log full (its twenty lines): it scrolls, with its scrollbar.
+  for (const full of [false, true]) {
+    if (full) {
+      for (let i = 0; i < kRoomToggleCount; ++i) {
+        await page.evaluate((e) => window.abilityCards.event(e), kRoomToggles[i % kRoomToggles.length]);
+        await sleep(60);
+      }
+      await sleep(300);
+    }
+    for (const viewport of kRoomViewports) {
+      const size = `${viewport.width}x${viewport.height}`;
+      await page.setViewport(viewport);
+      await sleep(400);
+      const boxes = await sidePanelBoxes(page);
+      assert.ok(boxes.logLines >= kRoomEvents.length, `${size}: the log has its lines (${boxes.logLines})`);
+      assert.deepEqual(boxes.linesNotWhole, [], `${size}: the log's last ${kLogLinesWhole} lines are whole and in the window`);
+      assert.deepEqual(boxes.rowsNotShown, [], `${size}: every value of the world shows`);
+      assert.ok(boxes.scrolling.every((id) => id === 'what-happened'), `${size}: only the log scrolls (${boxes.scrolling})`);
+      if (full) assert.deepEqual(boxes.scrolling, ['what-happened'], `${size}: the full log scrolls`);
+      const file = path.join(outDir, `page-room-${full ? 'full-log-' : ''}${size}.png`);
+      await page.screenshot(file);
+      console.log(`ok  ${size}: the log's last ${kLogLinesWhole} of ${boxes.logLines} lines are whole, every value of the ` +
+                  `world shows, ${boxes.scrolling.length ? 'only the log scrolls' : 'nothing scrolls'} (${file})`);
+    }
   }
   assert.deepEqual(page.problems, [], 'the room step raised errors');
   await page.close();
