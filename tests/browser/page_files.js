@@ -40,8 +40,10 @@ const kRoomViewports = [{width: 1366, height: 657}, {width: 1280, height: 720}];
 const kLogLinesWhole = 5;
 // The events that make the log's lines for the room step (six of them, each a line or more).
 const kRoomEvents = ['hit', 'shoot', 'mount', 'horsehit', 'cover', 'sprint'];
-const kRoomToggles = ['mount', 'cover', 'sprint'];  // then these in turn, a line each,
-const kRoomToggleCount = 16;      // this many times: the log is full
+// Then these in turn, this many times: the log is full, of long lines (a hit
+// taken and the change Fool Me Once makes, a hit landed), and scrolls.
+const kRoomMore = ['hit', 'shoot'];
+const kRoomMoreCount = 16;
 const kZoomViewports = [{width: 1366, height: 657}, {width: 1280, height: 720}, {width: 1920, height: 1080}];
 const kZoom = 2;
 
@@ -309,9 +311,9 @@ async function roomToWatch(profile, pageUrl, outDir) {
   // Then with the log full (its twenty lines): it scrolls, with its scrollbar.
   for (const full of [false, true]) {
     if (full) {
-      for (let i = 0; i < kRoomToggleCount; ++i) {
-        await page.evaluate((e) => window.abilityCards.event(e), kRoomToggles[i % kRoomToggles.length]);
-        await sleep(60);
+      for (let i = 0; i < kRoomMoreCount; ++i) {
+        await page.evaluate((e) => window.abilityCards.event(e), kRoomMore[i % kRoomMore.length]);
+        await sleep(100);
       }
       await sleep(300);
     }
