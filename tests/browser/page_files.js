@@ -180,13 +180,24 @@ async function filesAPlayerCanTrust(page, downloads, outDir, text) {
                  `the page says how much is read: "${asked.text}"`);
     assert.equal(asked.yes, 'Open what can be read');
     if (!yes) await page.screenshot(path.join(outDir, 'page-open-damaged-1280x720.png'));
-    await answer(page, yes, 'a damaged file');
+    if (yes) {
+      await answer(page, true, 'a damaged file');
+    } else {
+      // Esc is no, and the game does not hear it.
+      await page.evaluate(() => window.abilityCards.pressed());
+      await page.press('Escape');
+      for (let tries = 0; await asking(page); ++tries) {
+        assert.ok(tries < 50, 'Esc did not answer the question');
+        await sleep(50);
+      }
+      assert.deepEqual(await page.evaluate(() => window.abilityCards.pressed()), [], 'the game heard no key');
+    }
     if (!yes) {
       await sleep(300);
       const after = await state(page);
       assert.deepEqual(after.tiers.concat(after.loadout), s.tiers.concat(s.loadout), 'no: the collection stayed');
       assert.deepEqual(await gameFiles(page), before, 'no: no file changed');
-      console.log(`ok  a damaged file asks first: "${asked.text}"; no leaves everything as it was`);
+      console.log(`ok  a damaged file asks first: "${asked.text}"; Esc (no, unheard by the game) leaves everything as it was`);
     }
   }
   s = await waitForState(page, 'the damaged file read as far as it goes', (s) => s.frame >= 5 && s.tiers[kMomentToRecuperate] === 1);
