@@ -3,7 +3,8 @@
 // the opponent's health times the dealt multiplier, the horse can be hurt
 // and healed, a player at 0 health falls and stands up again with full
 // health, and Dead Eye drains while on at the rate "The Unblinking Eye" sets
-// (the default without it) and ends on an empty meter. One table of events and equipped cards, each case played twice:
+// (the default without it), ends on an empty meter and refills while off,
+// up to full. One table of events and equipped cards, each case played twice:
 // by driving the world's events between the plug-in's frames, and as a
 // scenario through the runner (what the pictures and the page use).
 #include <gtest/gtest.h>
@@ -48,6 +49,16 @@ const Step kWaitUp = {"wait 100", [](sim::World&) {}, 100};
 // Dead Eye on for 30 frames of 33 ms: 0.99 s of its drain.
 const Step kDeadEyeOn = {"deadeye on", [](sim::World& w) { sim::setDeadEyeActive(w, true); }, 30};
 const Step kLowDeadEye = {"set deadeye-meter 5", [](sim::World& w) { w.deadEye = 5; }, 0};
+// Long enough for a meter at half to fill (12 s).
+const Step kWaitLong = {"wait 360", [](sim::World&) {}, 360};
+
+// The Dead Eye the meter gets back, off, in `frames` frames of 33 ms; the
+// start's frames give it back too (all but the first advance the timer).
+constexpr float refilled(int frames) {
+    return sim::kDeadEyeRefillPerSecond * static_cast<float>(frames * sim::kDefaultFrameStepMs) / 1000.0f;
+}
+constexpr float kStartRefill = refilled(kStartFrames - 1);
+constexpr float kStartDeadEye = 50.0f + kStartRefill;
 
 struct EffectCase {
     const char* name;
@@ -92,20 +103,25 @@ const EffectCase kEffectCases[] = {
     // "Ride Like The Wind" I: a hit taken mounted gives the horse 10 health.
     {"a horse card heals the hurt horse", 18, 1, 2, {kMount, kHitHorse, kHitPlayer}, "horse-health", 90},
     // "Kick In The Butt" I: Dead Eye +5 for a hit.
-    {"a hit gives Dead Eye with its card", 16, 1, 2, {kHitPlayer}, "deadeye", 55},
+    {"a hit gives Dead Eye with its card", 16, 1, 2, {kHitPlayer}, "deadeye", kStartDeadEye + 5 + refilled(kFramesAfter)},
     {"a fallen player has no health", 0, 0, 0, {kLowHealth, kHitPlayer}, "health", 0},
     {"a fallen player stands up with full health", 0, 0, 0, {kLowHealth, kHitPlayer, kWaitUp}, "health", 100},
     // Dead Eye drains 20.0/s without a duration cost; "The Unblinking Eye"
     // sets 12.0 / 10.0 / 8.0 per second: it lasts longer at each tier.
-    {"Dead Eye drains at the default without a card", 0, 0, 0, {kDeadEyeOn}, "deadeye", 50 - 20 * 0.99f},
-    {"The Unblinking Eye I drains Dead Eye at 12/s", 30, 1, 3, {kDeadEyeOn}, "deadeye", 50 - 12 * 0.99f},
-    {"The Unblinking Eye II drains Dead Eye at 10/s", 30, 2, 3, {kDeadEyeOn}, "deadeye", 50 - 10 * 0.99f},
-    {"The Unblinking Eye III drains Dead Eye at 8/s", 30, 3, 3, {kDeadEyeOn}, "deadeye", 50 - 8 * 0.99f},
+    {"Dead Eye drains at the default without a card", 0, 0, 0, {kDeadEyeOn}, "deadeye", kStartDeadEye - 20 * 0.99f},
+    {"The Unblinking Eye I drains Dead Eye at 12/s", 30, 1, 3, {kDeadEyeOn}, "deadeye", kStartDeadEye - 12 * 0.99f},
+    {"The Unblinking Eye II drains Dead Eye at 10/s", 30, 2, 3, {kDeadEyeOn}, "deadeye", kStartDeadEye - 10 * 0.99f},
+    {"The Unblinking Eye III drains Dead Eye at 8/s", 30, 3, 3, {kDeadEyeOn}, "deadeye", kStartDeadEye - 8 * 0.99f},
     {"The Unblinking Eye III sets the drain", 30, 3, 3, {kDeadEyeOn}, "deadeye-drain", 8},
     {"without the card the drain is the default", 0, 0, 0, {kDeadEyeOn}, "deadeye-drain", sim::kDefaultDeadEyeDrainPerSecond},
-    // "Kick In The Butt" I gives 5 for the hit after the meter ran empty:
-    // they stay, Dead Eye being off.
-    {"an empty meter ends Dead Eye", 16, 1, 2, {kLowDeadEye, kDeadEyeOn, kHitPlayer}, "deadeye", 5},
+    // 5 drained at 0.66 a frame: empty in the 8th frame of 30, then off, it
+    // refills in the other 22; "Kick In The Butt" I gives 5 for the hit
+    // after, and they stay, Dead Eye being off.
+    {"an empty meter ends Dead Eye", 16, 1, 2, {kLowDeadEye, kDeadEyeOn, kHitPlayer}, "deadeye",
+     refilled(22) + 5 + refilled(kFramesAfter)},
+    {"Dead Eye off refills the meter", 0, 0, 0, {kLowDeadEye, kWaitUp}, "deadeye", 5 + refilled(100)},
+    {"the meter refills up to full", 0, 0, 0, {kWaitLong}, "deadeye", sim::kMaxDeadEye},
+    {"a fallen player's meter does not refill", 0, 0, 0, {kLowDeadEye, kLowHealth, kHitPlayer}, "deadeye", 5},
 };
 
 class SimWorldEffectsTest : public ::testing::TestWithParam<EffectCase> {

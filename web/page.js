@@ -11,6 +11,9 @@
 //   abilityCards.files();              // the names in the game's folder
 //   abilityCards.exportCards();        // the collection as "Cards.dat" holds it (what "Download Cards.dat" saves)
 //   abilityCards.importCards(text);    // as "Open Cards.dat...", without asking: {ok, problem, keptAs}
+//   await abilityCards.openFile(text, name);  // as "Open Cards.dat..." with that file, once the question is answered
+//   abilityCards.asking();             // the question the page shows ({title, text, yes}), or null
+//   abilityCards.keptAside();          // the copies kept aside, oldest first, with what the plug-in reads of each
 //   await abilityCards.takeOver();     // as "Play here": this tab plays (its first frame has run): {forced, ms, lockMs}
 //
 // Only one tab of the page plays at a time, so that two never store their
@@ -40,6 +43,7 @@
 //   [SECTION] The game's folder in IndexedDB
 //   [SECTION] Storage told
 //   [SECTION] Cards.dat in and out
+//   [SECTION] Asking in the page
 //   [SECTION] One tab plays
 //   [SECTION] Keys and buttons
 //   [SECTION] Mouse, touch and gamepad
@@ -162,7 +166,9 @@ var acPage = {
   menuViewChanges: -1,    // the count of its changes, as last read
   goingTo: null,          // a target clicked, the selection on its way there: {kind, column, row, presses}
   stripButtons: [],       // the strip's buttons, kept from view to view (a focused one stays)
-  rehearsed: false        // the rehearsal has run (rehearse)
+  rehearsed: false,       // the rehearsal has run (rehearse)
+  fileTimes: new Map(),   // per name in the folder: {stamp, time}, when that content came (ms since 1970)
+  answerAsked: null       // while the page asks (askInPage): answers it
 };
 
 window.abilityCards = {
@@ -175,6 +181,19 @@ window.abilityCards = {
   },
   exportCards: function () { return acPage.active ? UTF8ToString(_ac_cards_text()) : ''; },
   importCards: function (text) { return openCardsFile(new TextEncoder().encode(String(text))); },
+  // As "Open Cards.dat..." with a file of `text` called `name`: a promise of
+  // {ok, problem, keptAs} once the page has asked and been answered (ok
+  // false, problem '' for a no); asking() is the question shown, or null.
+  openFile: function (text, name) {
+    var bytes = new TextEncoder().encode(String(text));
+    putOpenedBytes(bytes, bytes.length);
+    return openAsking(bytes.length, name || acPage.facts.saveFile).then(function (result) {
+      showOpened(result);
+      return result;
+    });
+  },
+  asking: function () { return questionShown(); },
+  keptAside: function () { return keptAsideList(); },
   takeOver: function () { return takeOver(); },
   // The prompt bar's prompts, their centres in CSS pixels of the window;
   // and the controls pressed (by keys, clicks, taps or a pad) since the last call.
@@ -296,6 +315,7 @@ function loadGameFolder(then) {
     transaction.oncomplete = function () {
       for (var i = 0; i < keys.length; ++i) putStoredEntry(nameOfKey(keys[i]), records[i]);
       folderEntries().forEach(function (entry) { acPage.storedStamps.set(entry.name, entry.stamp); });
+      rememberFileTimes(keys, records);
       acPage.folderLoaded = true;
       then();
     };
@@ -466,23 +486,28 @@ function startOver() {
 
 // [SECTION] Cards.dat in and out
 // "Download Cards.dat" saves the collection as the game's own file, the
-// plug-in's text for it. "Open Cards.dat..." asks once, then puts the chosen
-// file in place of "Cards.dat" (web_main.cpp keeps the collection aside
-// first, under the save code's names) and starts a new session, whose
-// plug-in reads it by its own rules.
+// plug-in's text for it. "Open Cards.dat..." asks the plug-in what it makes
+// of the chosen file (web_main.cpp: its own start-up load reads it): a file
+// it reads no card from is refused, with why, and nothing changes; for any
+// other the page asks in the page itself, saying what is read of it (all,
+// or for a damaged file only part), where the cards held now are kept
+// aside, and which oldest copy is deleted first when every name to keep
+// copies under is taken. Once the player says yes, the file takes the place
+// of "Cards.dat" and a new session plays it. "Kept aside" lists the copies
+// (name, when, what the plug-in reads of each), each with Restore (opened
+// as a file is: the collection held now kept aside first), Download and
+// Delete.
 
 var kDownloadUrlKeptMs = 60000;  // the download's object URL is let go after this
-var kOpenQuestion = 'Open this file as your collection? The cards you hold now are kept aside in the ' +
-                    'page\'s folder, and the money stays as it is.';
 var kNotPlayingProblem = 'the page plays in another tab';
 var kUnreadFileProblem = 'the browser could not read the file';
+var kWhenFormat = new Intl.DateTimeFormat(undefined, {dateStyle: 'medium', timeStyle: 'short'});
 
-function downloadCards() {
-  var text = window.abilityCards.exportCards();
-  if (!text) return;
+// Saves `data` (a text or a Uint8Array) as the file `name`.
+function downloadFile(data, name) {
   var link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([text], {type: 'application/octet-stream'}));
-  link.download = acPage.facts.saveFile;
+  link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
+  link.download = name;
   link.hidden = true;
   document.body.appendChild(link);
   link.click();
@@ -490,37 +515,263 @@ function downloadCards() {
   window.setTimeout(function () { URL.revokeObjectURL(link.href); }, kDownloadUrlKeptMs);
 }
 
-// `bytes` (a Uint8Array) as "Cards.dat", or only its `size` for a file too
-// large to read: {ok, problem, keptAs}.
-function openCardsFile(bytes, size) {
-  if (!acPage.started) return {ok: false, problem: kNotPlayingProblem, keptAs: ''};
-  size = bytes ? bytes.length : size;
+function downloadCards() {
+  var text = window.abilityCards.exportCards();
+  if (text) downloadFile(text, acPage.facts.saveFile);
+}
+
+// `bytes` (a Uint8Array; null for a file too large to read, of `size`
+// bytes) handed to the module as the file to open.
+function putOpenedBytes(bytes, size) {
   var at = _ac_opened_file(size);
   if (at && bytes) HEAPU8.set(bytes, at);
-  var result = JSON.parse(UTF8ToString(_ac_open_cards(size)));
+}
+
+// What opening the file handed over would do (ac_read_opened).
+function planOpening(size) { return JSON.parse(UTF8ToString(_ac_read_opened(size))); }
+
+// Puts the file handed over in place of "Cards.dat" (a damaged one only
+// with `damagedConfirmed`) and plays it: {ok, problem, keptAs}.
+function openHandedOver(size, damagedConfirmed) {
+  if (!acPage.started) return {ok: false, problem: kNotPlayingProblem, keptAs: ''};
+  var result = JSON.parse(UTF8ToString(_ac_open_cards(size, damagedConfirmed ? 1 : 0)));
   if (result.ok) {
     startSession();
     storeGameFolder(null);
   }
+  showKeptAsideCount();
   return result;
 }
 
-function openChosenFile(file) {
-  if (file.size > acPage.facts.openedFileBytesMost) { showOpened(openCardsFile(null, file.size)); return; }
-  if (!window.confirm(kOpenQuestion)) return;
-  file.arrayBuffer().then(function (buffer) {
-    showOpened(openCardsFile(new Uint8Array(buffer)));
-  }, function () {
-    showOpened({ok: false, problem: kUnreadFileProblem});
+// abilityCards.importCards: opens without asking (a damaged file too).
+function openCardsFile(bytes) {
+  if (!acPage.started) return {ok: false, problem: kNotPlayingProblem, keptAs: ''};
+  putOpenedBytes(bytes, bytes.length);
+  return openHandedOver(bytes.length, true);
+}
+
+// Opens the file handed over (`size` bytes, called `name`) once the player
+// has said yes to what the page asks; a promise of {ok, problem, keptAs}
+// (ok false and problem '' when the player said no).
+function openAsking(size, name) {
+  if (!acPage.started) return Promise.resolve({ok: false, problem: kNotPlayingProblem, keptAs: ''});
+  var plan = planOpening(size);
+  if (plan.problem && !plan.namesShort) return Promise.resolve({ok: false, problem: plan.problem, keptAs: ''});
+  // The oldest copies first, but never the one that holds the cards held
+  // now, nor the one being restored.
+  var deleted = keptAsideList().filter(function (copy) {
+    return copy.name !== name && !(plan.keptAlready && copy.name === plan.keepAs);
+  }).slice(0, plan.namesShort);
+  return askInPage(openQuestion(plan, name, deleted)).then(function (yes) {
+    if (!yes) return {ok: false, problem: '', keptAs: ''};
+    deleted.forEach(function (copy) { ccall('ac_delete_kept_aside', 'number', ['string'], [copy.name]); });
+    return openHandedOver(size, plan.damaged);
   });
 }
 
-function showOpened(result) {
+// Cards as a player reads them: "Focus Fire II, Iron Lung I".
+function cardNames(cards) {
+  return cards.map(function (card) { return card.name + (card.numeral ? ' ' + card.numeral : ''); }).join(', ');
+}
+
+// What the plug-in reads of a file, in a sentence.
+function readingText(reading) {
+  var count = reading.cards.length;
+  var text = count ? count + (count === 1 ? ' card: ' : ' cards: ') + cardNames(reading.cards) : 'no card';
+  if (reading.equipped.length) text += '; equipped: ' + cardNames(reading.equipped);
+  return text;
+}
+
+function openQuestion(plan, name, deleted) {
+  var lines = [];
+  if (plan.damaged) {
+    lines.push('This file is damaged: the plug-in can read only part of it. What it reads: ' + readingText(plan) +
+               '. The rest is left out (the file itself is kept aside as it is).');
+  } else {
+    lines.push('The plug-in reads all of it: ' + readingText(plan) + '.');
+  }
+  if (plan.keptAlready) lines.push('The cards you hold now are kept aside already, as ' + plan.keepAs + '.');
+  else if (plan.keepAs) lines.push('The cards you hold now are kept aside as ' + plan.keepAs + '.');
+  else if (!deleted.length) lines.push('You hold no cards now: nothing needs keeping aside.');
+  deleted.forEach(function (copy) {
+    lines.push('Every name to keep copies under is taken: the oldest copy, ' + copy.name + ' (' + readingText(copy) +
+               ', kept ' + kWhenFormat.format(copy.when) + '), is deleted first. Download it from ' +
+               '\u201cKept aside\u201d first to keep it.');
+  });
+  lines.push('The money stays as it is.');
+  return {title: 'Open ' + name + ' as your collection?', lines: lines,
+          yes: plan.damaged ? 'Open what can be read' : 'Open it', no: 'Cancel'};
+}
+
+function openChosenFile(file) {
+  if (file.size > acPage.facts.openedFileBytesMost) {
+    putOpenedBytes(null, file.size);
+    showOpened(openHandedOver(file.size, false));
+    return;
+  }
+  file.arrayBuffer().then(function (buffer) {
+    putOpenedBytes(new Uint8Array(buffer), buffer.byteLength);
+    return openAsking(buffer.byteLength, file.name);
+  }, function () {
+    return {ok: false, problem: kUnreadFileProblem, keptAs: ''};
+  }).then(showOpened);
+}
+
+// The note under the file buttons; its room is kept whether it shows or not.
+function showFileNote(text, failed) {
   var note = document.getElementById('file-note');
-  note.hidden = false;
-  note.className = result.ok ? 'note' : 'note failed';
-  note.textContent = result.ok ? 'Opened. The cards held before are kept aside as ' + result.keptAs + '.'
-                               : acPage.facts.saveFile + ' was not opened: ' + result.problem + '.';
+  note.className = failed ? 'note failed' : 'note';
+  note.textContent = text;
+}
+
+function showOpened(result) {
+  if (!result.ok && !result.problem) return;  // the player said no
+  showFileNote(result.ok ? 'Opened. ' + (result.keptAs ? 'The cards held before are kept aside as ' + result.keptAs + '.'
+                                                       : 'No card was held before.')
+                         : 'Not opened: ' + result.problem + '.', !result.ok);
+}
+
+// The copies kept aside, oldest first: [{name, when (ms since 1970), clean,
+// cards, equipped}]. When each got its content is what the stored folder
+// says, or when this page first saw it.
+function keptAsideList() {
+  var copies = JSON.parse(UTF8ToString(_ac_kept_aside_json()));
+  copies.forEach(function (copy) { copy.when = fileTime(copy.name, copy.stamp); });
+  return copies.sort(function (a, b) { return a.when - b.when || (a.name < b.name ? -1 : 1); });
+}
+
+function fileTime(name, stamp) {
+  var known = acPage.fileTimes.get(name);
+  if (!known || known.stamp !== stamp) {
+    known = {stamp: stamp, time: Date.now()};
+    acPage.fileTimes.set(name, known);
+  }
+  return known.time;
+}
+
+// The stored folder's times, as it is loaded: `records` are the entries of `keys`.
+function rememberFileTimes(keys, records) {
+  var stamps = new Map();
+  folderEntries().forEach(function (entry) { stamps.set(entry.name, entry.stamp); });
+  acPage.fileTimes.clear();
+  keys.forEach(function (key, i) {
+    var name = nameOfKey(key), time = records[i] && records[i].timestamp;
+    if (name !== null && stamps.has(name) && time instanceof Date) {
+      acPage.fileTimes.set(name, {stamp: stamps.get(name), time: time.getTime()});
+    }
+  });
+}
+
+// "Kept aside (n)": the count of copies, as the folder has them now.
+function showKeptAsideCount() {
+  var names = acPage.facts.keptAsideNames, count = 0;
+  folderEntries().forEach(function (entry) { if (!entry.folder && names.indexOf(entry.name) >= 0) ++count; });
+  document.getElementById('kept-aside-count').textContent = count ? ' (' + count + ')' : '';
+}
+
+// The list of copies in its dialog: one row each, with its buttons.
+function showKeptAside() {
+  var dialog = document.getElementById('kept-aside-list'), rows = document.getElementById('kept-aside-rows');
+  rows.textContent = '';
+  var copies = keptAsideList();
+  document.getElementById('kept-aside-none').hidden = copies.length > 0;
+  copies.forEach(function (copy) {
+    var row = document.createElement('li'), what = document.createElement('p');
+    var name = document.createElement('b');
+    name.textContent = copy.name;
+    what.appendChild(name);
+    what.appendChild(document.createTextNode(' \u00b7 kept ' + kWhenFormat.format(copy.when) + ' \u00b7 ' +
+                                             readingText(copy) + (copy.clean ? '' : ' (damaged: read in part)')));
+    row.appendChild(what);
+    row.dataset.name = copy.name;
+    var buttons = document.createElement('div');
+    [['restore', 'Restore', restoreKeptAside], ['download', 'Download', downloadKeptAside],
+     ['delete', 'Delete', deleteKeptAside]].forEach(function (b) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.className = b[0];
+      button.textContent = b[1];
+      button.setAttribute('aria-label', b[1] + ' ' + copy.name);
+      button.addEventListener('click', function () { b[2](copy); });
+      buttons.appendChild(button);
+    });
+    row.appendChild(buttons);
+    rows.appendChild(row);
+  });
+  if (!dialog.open) openDialog(dialog);
+}
+
+function restoreKeptAside(copy) {
+  closeDialog(document.getElementById('kept-aside-list'));
+  var size = ccall('ac_open_kept_aside', 'number', ['string'], [copy.name]);
+  if (size < 0) return;
+  openAsking(size, copy.name).then(showOpened);
+}
+
+function downloadKeptAside(copy) {
+  var entry = folderEntries().find(function (e) { return e.name === copy.name && !e.folder; });
+  if (entry) downloadFile(folderBytes(entry), copy.name);
+}
+
+function deleteKeptAside(copy) {
+  askInPage({title: 'Delete ' + copy.name + '?',
+             lines: ['It holds ' + readingText(copy) + ' (kept ' + kWhenFormat.format(copy.when) + ').',
+                     'It is deleted for good: download it first to keep it.'],
+             yes: 'Delete it', no: 'Keep it', noFirst: true}).then(function (yes) {
+    if (!yes) return;
+    if (ccall('ac_delete_kept_aside', 'number', ['string'], [copy.name])) storeGameFolder(null);
+    showKeptAsideCount();
+    showKeptAside();
+  });
+}
+
+// [SECTION] Asking in the page
+// A question in a modal dialog of the page's own (the browser's confirm()
+// box cannot say this much, and tools cannot always reach it): its title,
+// its lines, a yes and a no; Esc is no. A promise of the answer. The game's
+// keys stay out of it.
+
+function askInPage(question) {
+  var dialog = document.getElementById('ask');
+  if (acPage.answerAsked) acPage.answerAsked(false);  // one question at a time
+  return new Promise(function (resolve) {
+    document.getElementById('ask-title').textContent = question.title;
+    var text = document.getElementById('ask-text');
+    text.textContent = '';
+    question.lines.forEach(function (line) {
+      var p = document.createElement('p');
+      p.textContent = line;
+      text.appendChild(p);
+    });
+    var yes = document.getElementById('ask-yes'), no = document.getElementById('ask-no');
+    yes.textContent = question.yes;
+    no.textContent = question.no;
+    acPage.answerAsked = function (answer) {
+      acPage.answerAsked = null;
+      closeDialog(dialog);
+      resolve(answer);
+    };
+    openDialog(dialog);
+    (question.noFirst ? no : yes).focus();
+  });
+}
+
+function openDialog(dialog) {
+  if (dialog.showModal) dialog.showModal();
+  else dialog.setAttribute('open', '');
+}
+
+function closeDialog(dialog) {
+  if (dialog.close) { if (dialog.open) dialog.close(); }
+  else dialog.removeAttribute('open');
+}
+
+// abilityCards.asking(): the question shown, or null.
+function questionShown() {
+  if (!document.getElementById('ask').open) return null;
+  return {title: document.getElementById('ask-title').textContent,
+          text: document.getElementById('ask-text').textContent,
+          yes: document.getElementById('ask-yes').textContent};
 }
 
 function setUpFiles() {
@@ -533,6 +784,32 @@ function setUpFiles() {
     if (file) openChosenFile(file);
     chooser.value = '';  // the same file can be chosen again
   });
+  document.getElementById('kept-aside').addEventListener('click', showKeptAside);
+  document.getElementById('kept-aside-close').addEventListener('click', function () {
+    closeDialog(document.getElementById('kept-aside-list'));
+  });
+  var ask = document.getElementById('ask');
+  document.getElementById('ask-yes').addEventListener('click', function () { if (acPage.answerAsked) acPage.answerAsked(true); });
+  document.getElementById('ask-no').addEventListener('click', function () { if (acPage.answerAsked) acPage.answerAsked(false); });
+  ask.addEventListener('cancel', function (e) {  // Esc
+    e.preventDefault();
+    if (acPage.answerAsked) acPage.answerAsked(false);
+  });
+  // Keys in a dialog are the dialog's: they never reach the game.
+  document.querySelectorAll('dialog').forEach(function (dialog) {
+    ['keydown', 'keyup'].forEach(function (type) {
+      dialog.addEventListener(type, function (e) { e.stopPropagation(); });
+    });
+  });
+  // Where the browser keeps the collection: for this page's address only.
+  document.getElementById('storage-where').textContent = 'Kept in this browser for ' + storageOrigin() +
+      ' only; Download moves it elsewhere.';
+}
+
+// The origin the browser keeps the page's storage for, as a person reads it.
+function storageOrigin() {
+  var origin = window.location.origin;
+  return window.location.protocol === 'file:' || !origin || origin === 'null' ? 'pages opened from the disk' : origin;
 }
 
 // [SECTION] One tab plays
@@ -1180,7 +1457,10 @@ function runFrame(now, next) {
   updateMenuView(HEAPF64[values + valueAt.menuViewChanges]);
   pressTowardTarget();
   // A new "Cards.dat" and the money that goes with it, in one store.
-  if (_ac_files_changed()) storeAfterFrame();
+  if (_ac_files_changed()) {
+    storeAfterFrame();
+    showKeptAsideCount();  // the plug-in may have kept a file aside
+  }
   if (!acPage.firstFrameMs) {
     acPage.firstFrameMs = performance.now();
     // The texts' fonts are loaded right after the first frame: before the
@@ -1325,7 +1605,9 @@ function startSession() {
   acPage.tablesStarted = -1;  // a new session's tables
   acPage.menuViewChanges = -1;  // and its menu, read afresh
   acPage.goingTo = null;
+  acPage.logged = acPage.equippedChanges = -1;  // its log and equipped cards, shown afresh
   acPage.started = true;
+  showKeptAsideCount();
   document.getElementById('status').textContent = 'Playing beside Madam Nazar.';
   window.requestAnimationFrame(frameOfSession(acPage.session));
   watchForWaitingTabs(acPage.session);

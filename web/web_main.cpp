@@ -35,9 +35,9 @@
 //   [SECTION] The page's legend and the world's events
 //   [SECTION] Globals
 //   [SECTION] The money, stored with the collection
-//   [SECTION] Cards.dat in and out
 //   [SECTION] The values read every frame
 //   [SECTION] JSON
+//   [SECTION] Cards.dat in and out
 //   [SECTION] Exported to the page
 #include <emscripten/emscripten.h>
 
@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,52 +213,6 @@ void writeMoneyFile(int32_t cents) {
     std::memcpy(putBrowserFile(kMoneyFileName, size), text, size);
 }
 
-// [SECTION] Cards.dat in and out
-// "Download Cards.dat" hands out the collection as the plug-in's save writes
-// it. "Open Cards.dat..." first keeps the collection aside in the folder, in
-// the save's text, under the first free name the save code keeps files aside
-// under; the opened file then becomes "Cards.dat" as it is, and the page
-// starts a new session, whose plug-in reads it by its own rules (a damaged
-// file is read as far as it goes, and kept aside before the first save).
-
-// Why a file could not be opened; none when it was.
-enum class OpenProblem { None, NoSession, TooLarge, NoNameToKeepAside, Count };
-
-constexpr const char* kOpenProblemTexts[] = {
-    "",
-    "the page is not playing",
-    "the file is larger than a Cards.dat can be",
-    "the names %s to %s are all taken, so the cards held now cannot be kept aside",  // the first and last name
-};
-static_assert(std::size(kOpenProblemTexts) == static_cast<size_t>(OpenProblem::Count), "a text for every problem");
-
-std::vector<char> g_openedFile;  // the bytes of the file opened, written there by page.js
-
-// The first of the save code's kept-aside names that the folder does not
-// hold (nullptr when it holds them all).
-const char* freeKeptAsideName() {
-    for (const char* name : kCardsDatKeptAsideNames)
-        if (browserFile(name).stamp == 0) return name;
-    return nullptr;
-}
-
-// Puts the opened file's `size` bytes in place of "Cards.dat", the
-// collection kept aside first; the money stays as it is. Where it was kept
-// goes to `keptAs`.
-OpenProblem openCardsFile(Page& page, size_t size, const char*& keptAs) {
-    keptAs = nullptr;
-    if (size > static_cast<size_t>(kOpenedFileBytesMost) || size > g_openedFile.size()) return OpenProblem::TooLarge;
-    keptAs = freeKeptAsideName();
-    if (!keptAs) return OpenProblem::NoNameToKeepAside;
-    char text[kMaxSaveBytes];
-    const size_t textSize = formatCards(text);
-    std::memcpy(putBrowserFile(keptAs, textSize), text, textSize);
-    if (size > 0) std::memcpy(putBrowserFile(kCardsDatName, size), g_openedFile.data(), size);
-    else putBrowserFile(kCardsDatName, 0);
-    writeMoneyFile(page.world.money);
-    return OpenProblem::None;
-}
-
 // [SECTION] The values read every frame
 // What the page reads after every frame (its panel, its log and list of
 // equipped cards when they changed, its pad's wheel), in one array of
@@ -398,14 +353,16 @@ void nameEffectCauses(sim::World& w, const Equipped& equipped) {
 }
 
 // The page's facts for page.js, read once at start: the game's folder, the
-// save file's name and the largest file "Open" takes, the smallest canvas
-// side painted, the legend's controls and uses, the weapon wheel's key and
-// the world's events.
+// save file's name, the largest file "Open" takes, the names copies are
+// kept aside under, the smallest canvas side painted, the legend's controls
+// and uses, the weapon wheel's key and the world's events.
 void appendPageFacts(std::string& out) {
     out += '{';
     appendStringField(out, "folder", kGameDir);
     appendStringField(out, "saveFile", kCardsDatName);
     appendNumberField(out, "openedFileBytesMost", kOpenedFileBytesMost);
+    appendField(out, "keptAsideNames");
+    appendArray(out, kCardsDatKeptAsideNames, [](std::string& o, const char* name) { sim::appendJsonString(o, name); });
     appendNumberField(out, "minSceneSide", kMinSceneSide);
     appendField(out, "values");
     appendArray(out, kPageValues, [](std::string& o, const PageValue& value) { sim::appendJsonString(o, value.name); });
@@ -478,6 +435,224 @@ void runFrame(Page& page, double stepMs) {
     writeMoneyFile(page.inFolder.money);
     page.saved = now;
     page.folderChanged = true;
+}
+
+// [SECTION] Cards.dat in and out
+// "Download Cards.dat" hands out the collection as the plug-in's save writes
+// it. "Open Cards.dat..." first asks the plug-in's own start-up load what it
+// makes of the file (readAsThePlugInDoes): a file it reads no card from is
+// refused; a damaged one (read in part) is opened only once the player has
+// seen what is read of it and said yes. Opening keeps the collection aside
+// in the folder, in the save's text, under the first free name the save code
+// keeps files aside under (unless it holds no card, or a copy there already
+// holds exactly that text); the opened file then becomes "Cards.dat" as it
+// is, and the page starts a new session, whose plug-in reads it by its own
+// rules (a damaged file is read as far as it goes, and kept aside before the
+// first save: a second name). The copies kept aside are listed with what the
+// load makes of each; a copy can be restored (opened as a file is) or
+// deleted, so that the names never run out.
+
+// Why a file is not opened; none when it is.
+enum class OpenProblem { None, NoSession, TooLarge, Empty, NotText, NoCards, Damaged, NoNameToKeepAside, Count };
+
+constexpr const char* kOpenProblemTexts[] = {
+    "",
+    "the page is not playing",
+    "the file is larger than a Cards.dat can be",
+    "the file is empty",
+    "it is not text (a picture, or another program's data)",
+    "it holds no Cards.dat values: the plug-in reads no card from it",
+    "the plug-in reads only part of it, and that was not confirmed",
+    "no name is free to keep the cards held now aside under (%s to %s): delete a kept-aside copy",
+};
+static_assert(std::size(kOpenProblemTexts) == static_cast<size_t>(OpenProblem::Count), "a text for every problem");
+
+std::vector<char> g_openedFile;  // the bytes of the file opened, written there by page.js
+
+// What the plug-in's start-up load makes of a file.
+struct CardsRead {
+    bool clean = false;    // read whole: nothing left unread, nothing mended
+    bool asSaved = false;  // byte for byte the plug-in's own text of what it read
+    CardTier tiers[kCatalogueSize] = {};
+    CardId loadout[kLoadoutSlots] = {};
+    bool holdsCards() const {
+        return std::any_of(std::begin(tiers), std::end(tiers), [](CardTier t) { return t != 0; }) ||
+               std::any_of(std::begin(loadout), std::end(loadout), [](CardId id) { return id != 0; });
+    }
+};
+
+// Reads `size` bytes as the plug-in reads "Cards.dat" at start-up (loadCards):
+// for the time of the reading they stand at "Cards.dat"; then "Cards.dat" and
+// the session's collection are put back as they were (the load touches no
+// other name while there is a "Cards.dat"), so the session goes on as if
+// nothing happened.
+CardsRead readAsThePlugInDoes(const char* bytes, size_t size) {
+    const std::vector<char> probe(bytes, bytes + size);  // `bytes` may lie in the folder
+    CardTier tiers[kCatalogueSize];
+    CardId loadout[kLoadoutSlots];
+    std::copy(std::begin(g_cardTier), std::end(g_cardTier), std::begin(tiers));
+    std::copy(std::begin(g_loadout), std::end(g_loadout), std::begin(loadout));
+    const BrowserFile held = browserFile(kCardsDatName);
+    const std::vector<char> heldBytes(held.bytes, held.bytes ? held.bytes + held.size : held.bytes);
+
+    if (size > 0) std::memcpy(putBrowserFile(kCardsDatName, size), probe.data(), size);
+    else putBrowserFile(kCardsDatName, 0);
+    const auto autosave = std::make_unique<AutosaveState>();
+    loadCards(*autosave);
+    CardsRead read;
+    read.clean = autosave->found == SaveFileFound::CleanOrNone;
+    std::copy(std::begin(g_cardTier), std::end(g_cardTier), std::begin(read.tiers));
+    std::copy(std::begin(g_loadout), std::end(g_loadout), std::begin(read.loadout));
+    char text[kMaxSaveBytes];
+    const size_t textSize = formatCards(text);
+    read.asSaved = textSize == size && std::memcmp(text, probe.data(), size) == 0;
+
+    if (held.folder) putBrowserFolder(kCardsDatName);
+    else if (held.stamp != 0) std::memcpy(putBrowserFile(kCardsDatName, heldBytes.size()), heldBytes.data(), heldBytes.size());
+    else removeFile(kCardsDatName);
+    std::copy(std::begin(tiers), std::end(tiers), std::begin(g_cardTier));
+    std::copy(std::begin(loadout), std::end(loadout), std::begin(g_loadout));
+    // The same bytes under a new stamp: not a save of the session's.
+    if (g_page && g_page->saved == held.stamp) g_page->saved = cardsDatStamp();
+    return read;
+}
+
+// True when the folder's file `name` holds exactly `size` bytes of `bytes`.
+bool fileHolds(const char* name, const char* bytes, size_t size) {
+    const BrowserFile file = browserFile(name);
+    return file.bytes && !file.folder && file.size == size && std::memcmp(file.bytes, bytes, size) == 0;
+}
+
+// The kept-aside name whose copy holds exactly these bytes; nullptr none.
+const char* keptAsideHolding(const char* bytes, size_t size) {
+    for (const char* name : kCardsDatKeptAsideNames)
+        if (fileHolds(name, bytes, size)) return name;
+    return nullptr;
+}
+
+// The first of the save code's kept-aside names that the folder does not
+// hold (nullptr when it holds them all), and how many it does not.
+const char* freeKeptAsideName() {
+    for (const char* name : kCardsDatKeptAsideNames)
+        if (browserFile(name).stamp == 0) return name;
+    return nullptr;
+}
+int freeKeptAsideNames() {
+    return static_cast<int>(std::count_if(std::begin(kCardsDatKeptAsideNames), std::end(kCardsDatKeptAsideNames),
+                                          [](const char* name) { return browserFile(name).stamp == 0; }));
+}
+
+bool isKeptAsideName(const char* name) {
+    return std::any_of(std::begin(kCardsDatKeptAsideNames), std::end(kCardsDatKeptAsideNames),
+                       [name](const char* kept) { return std::strcmp(kept, name) == 0; });
+}
+
+// A file whose bytes have a NUL or another control character that no text
+// holds (only to name why a file the plug-in reads no card from is refused).
+bool looksBinary(const char* bytes, size_t size) {
+    return std::any_of(bytes, bytes + size, [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v') || u == 0x7f;
+    });
+}
+
+// What opening the file of `size` bytes in g_openedFile would do: why it is
+// refused (None: it may be opened, Damaged: only once confirmed), what the
+// plug-in reads of it, where the collection held now would be kept aside,
+// and how many names short the folder is for it.
+struct OpenPlan {
+    OpenProblem problem = OpenProblem::None;
+    CardsRead read;
+    bool keepNow = false;                  // the collection held now holds a card, and no copy holds its text
+    const char* keptAlready = nullptr;     // else the copy that holds it, if any
+    bool keepOpened = false;               // a damaged file, which the plug-in keeps aside before its first save
+    int namesShort = 0;                    // names to free for both
+    char text[kMaxSaveBytes] = {};         // the collection held now, as the save writes it
+    size_t textSize = 0;
+};
+
+OpenPlan planOpening(size_t size) {
+    OpenPlan plan;
+    if (!g_page) { plan.problem = OpenProblem::NoSession; return plan; }
+    if (size > static_cast<size_t>(kOpenedFileBytesMost) || size > g_openedFile.size()) {
+        plan.problem = OpenProblem::TooLarge;
+        return plan;
+    }
+    const char* bytes = g_openedFile.data();
+    plan.read = readAsThePlugInDoes(bytes, size);
+    if (!plan.read.holdsCards() && !(plan.read.clean && plan.read.asSaved)) {
+        plan.problem = size == 0 ? OpenProblem::Empty : looksBinary(bytes, size) ? OpenProblem::NotText : OpenProblem::NoCards;
+        return plan;
+    }
+    plan.textSize = formatCards(plan.text);
+    plan.keptAlready = keptAsideHolding(plan.text, plan.textSize);
+    const bool holdsNow = std::any_of(std::begin(g_cardTier), std::end(g_cardTier), [](CardTier t) { return t != 0; });
+    plan.keepNow = holdsNow && !plan.keptAlready;
+    plan.keepOpened = !plan.read.clean && !keptAsideHolding(bytes, size);
+    plan.namesShort = std::max(0, (plan.keepNow ? 1 : 0) + (plan.keepOpened ? 1 : 0) - freeKeptAsideNames());
+    if (plan.namesShort > 0) plan.problem = OpenProblem::NoNameToKeepAside;
+    else if (!plan.read.clean) plan.problem = OpenProblem::Damaged;
+    return plan;
+}
+
+// Puts the opened file's `size` bytes in place of "Cards.dat", the
+// collection kept aside first where the plan says; the money stays as it
+// is. A damaged file only when `damagedConfirmed`. Where the collection was
+// kept (or found kept) goes to `keptAs` (nullptr: it held no card).
+OpenProblem openCardsFile(Page& page, size_t size, bool damagedConfirmed, const char*& keptAs) {
+    OpenPlan plan = planOpening(size);
+    keptAs = nullptr;
+    if (plan.problem == OpenProblem::Damaged && damagedConfirmed) plan.problem = OpenProblem::None;
+    if (plan.problem != OpenProblem::None) return plan.problem;
+    keptAs = plan.keptAlready;
+    if (plan.keepNow) {
+        keptAs = freeKeptAsideName();
+        std::memcpy(putBrowserFile(keptAs, plan.textSize), plan.text, plan.textSize);
+    }
+    if (size > 0) std::memcpy(putBrowserFile(kCardsDatName, size), g_openedFile.data(), size);
+    else putBrowserFile(kCardsDatName, 0);
+    writeMoneyFile(page.world.money);
+    return OpenProblem::None;
+}
+
+std::string openProblemText(OpenProblem problem) {
+    char text[200];
+    std::snprintf(text, sizeof text, kOpenProblemTexts[static_cast<size_t>(problem)], kCardsDatKeptAsideNames[0],
+                  kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount - 1]);
+    return text;
+}
+
+// What the plug-in reads of a file: clean, asSaved, cards [{id, name, tier,
+// numeral}] and equipped [{slot, name}].
+void appendCardsRead(std::string& out, const CardsRead& read) {
+    appendBoolField(out, "clean", read.clean);
+    appendBoolField(out, "asSaved", read.asSaved);
+    appendField(out, "cards");
+    out += '[';
+    for (CardId id = 1; id < kCardCount; ++id) {
+        if (read.tiers[id] == 0) continue;
+        if (out.back() != '[') out += ',';
+        out += '{';
+        appendNumberField(out, "id", id);
+        appendStringField(out, "name", kCardCatalogue[id].name);
+        appendNumberField(out, "tier", read.tiers[id]);
+        const char* numeral = tierNumeralText(read.tiers[id]);
+        appendStringField(out, "numeral", numeral ? numeral : "");
+        out += '}';
+    }
+    out += ']';
+    appendField(out, "equipped");
+    out += '[';
+    for (int slot = 0; slot < kLoadoutSlots; ++slot) {
+        const CardId id = read.loadout[slot];
+        if (id <= 0 || id >= kCardCount) continue;
+        if (out.back() != '[') out += ',';
+        out += '{';
+        appendNumberField(out, "slot", slot);
+        appendStringField(out, "name", kCardCatalogue[id].name);
+        out += '}';
+    }
+    out += ']';
 }
 
 }  // namespace
@@ -580,28 +755,84 @@ EMSCRIPTEN_KEEPALIVE const char* ac_cards_text() {
 }
 
 // "Open Cards.dat...": where page.js writes the file's `size` bytes (nullptr
-// for a file larger than any it takes), then ac_open_cards puts them in
-// place: {ok, problem, keptAs}. The page then starts a new session on the
-// folder and stores it.
+// for a file larger than any it takes). Then ac_read_opened says what
+// opening them would do, and ac_open_cards puts them in place: {ok,
+// problem, keptAs}, a damaged file only with `damagedConfirmed`. The page
+// then starts a new session on the folder and stores it.
 EMSCRIPTEN_KEEPALIVE char* ac_opened_file(int32_t size) {
     if (size < 0 || size > kOpenedFileBytesMost) return nullptr;
     g_openedFile.assign(static_cast<size_t>(size), '\0');
     return g_openedFile.data();
 }
-EMSCRIPTEN_KEEPALIVE const char* ac_open_cards(int32_t size) {
+
+// {problem ("" when it opens as it is), damaged, clean, asSaved, cards,
+// equipped (appendCardsRead), keepAs (the name the collection held now
+// would be kept aside under; "" when it holds no card), keptAlready (true
+// when a copy there holds it already), namesShort (kept-aside names to free
+// first)}.
+EMSCRIPTEN_KEEPALIVE const char* ac_read_opened(int32_t size) {
+    const OpenPlan plan = planOpening(static_cast<size_t>(std::max(size, 0)));
+    const bool refused = plan.problem != OpenProblem::None && plan.problem != OpenProblem::Damaged &&
+                         plan.problem != OpenProblem::NoNameToKeepAside;
+    g_text = "{";
+    appendStringField(g_text, "problem", plan.problem == OpenProblem::Damaged ? "" : openProblemText(plan.problem));
+    appendBoolField(g_text, "damaged", !refused && !plan.read.clean);
+    if (!refused) appendCardsRead(g_text, plan.read);
+    const char* keepAs = plan.keptAlready ? plan.keptAlready : plan.keepNow ? freeKeptAsideName() : nullptr;
+    appendStringField(g_text, "keepAs", keepAs ? keepAs : "");
+    appendBoolField(g_text, "keptAlready", plan.keptAlready != nullptr);
+    appendNumberField(g_text, "namesShort", plan.namesShort);
+    g_text += '}';
+    return g_text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* ac_open_cards(int32_t size, int damagedConfirmed) {
     const char* keptAs = nullptr;
-    const OpenProblem problem =
-        g_page ? openCardsFile(*g_page, static_cast<size_t>(std::max(size, 0)), keptAs) : OpenProblem::NoSession;
+    const OpenProblem problem = g_page ? openCardsFile(*g_page, static_cast<size_t>(std::max(size, 0)),
+                                                       damagedConfirmed != 0, keptAs)
+                                       : OpenProblem::NoSession;
     g_openedFile.clear();
     g_text = "{";
     appendBoolField(g_text, "ok", problem == OpenProblem::None);
-    char text[160];
-    std::snprintf(text, sizeof text, kOpenProblemTexts[static_cast<size_t>(problem)], kCardsDatKeptAsideNames[0],
-                  kCardsDatKeptAsideNames[kCardsDatKeptAsideNameCount - 1]);
-    appendStringField(g_text, "problem", text);
-    appendStringField(g_text, "keptAs", problem == OpenProblem::None ? keptAs : "");
+    appendStringField(g_text, "problem", openProblemText(problem));
+    appendStringField(g_text, "keptAs", problem == OpenProblem::None && keptAs ? keptAs : "");
     g_text += '}';
     return g_text.c_str();
+}
+
+// The copies kept aside in the folder, under the save code's names, with
+// what the plug-in reads of each: [{name, stamp, clean, asSaved, cards,
+// equipped}].
+EMSCRIPTEN_KEEPALIVE const char* ac_kept_aside_json() {
+    std::string out = "[";
+    for (const char* name : kCardsDatKeptAsideNames) {
+        const BrowserFile file = browserFile(name);
+        if (!file.bytes || file.folder) continue;
+        if (out.back() != '[') out += ',';
+        out += '{';
+        appendStringField(out, "name", name);
+        appendNumberField(out, "stamp", file.stamp);
+        appendCardsRead(out, readAsThePlugInDoes(file.bytes, file.size));
+        out += '}';
+    }
+    out += ']';
+    g_text = out;
+    return g_text.c_str();
+}
+
+// The copy kept aside as `name` (one of the save code's kept-aside names)
+// into the opened file's place, to be opened as a file is: its size, -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int32_t ac_open_kept_aside(const char* name) {
+    const BrowserFile file = browserFile(name);
+    if (!isKeptAsideName(name) || !file.bytes || file.folder) return -1;
+    g_openedFile.assign(file.bytes, file.bytes + file.size);
+    return static_cast<int32_t>(file.size);
+}
+
+// Deletes the copy kept aside as `name`; 1 when it did. The page then
+// stores the folder.
+EMSCRIPTEN_KEEPALIVE int ac_delete_kept_aside(const char* name) {
+    return g_page && isKeptAsideName(name) && removeFile(name) ? 1 : 0;
 }
 
 // A control of the prompt bar pressed in the next frame (kControlKeys' names).

@@ -762,10 +762,15 @@ float deadEyeDrainPerSecond(const World& world) {
 namespace {
 
 // Dead Eye while on loses its rate for the game time that passed; an empty
-// meter ends it.
-void drainDeadEye(World& world, int32_t elapsedMs) {
-    if (!world.deadEyeActive || isDown(world.playerDownUntil) || elapsedMs <= 0) return;
-    world.deadEye = std::max(0.0f, world.deadEye - deadEyeDrainPerSecond(world) * static_cast<float>(elapsedMs) / 1000.0f);
+// meter ends it. While it is off, the meter refills at the world's rate.
+void drainOrRefillDeadEye(World& world, int32_t elapsedMs) {
+    if (isDown(world.playerDownUntil) || elapsedMs <= 0) return;
+    const float seconds = static_cast<float>(elapsedMs) / 1000.0f;
+    if (!world.deadEyeActive) {
+        world.deadEye = std::min(kMaxDeadEye, world.deadEye + kDeadEyeRefillPerSecond * seconds);
+        return;
+    }
+    world.deadEye = std::max(0.0f, world.deadEye - deadEyeDrainPerSecond(world) * seconds);
     if (world.deadEye > 0.0f) return;
     world.deadEyeActive = false;
     logLine(world, "Dead Eye off: the meter is empty");
@@ -819,7 +824,7 @@ void beginWorldFrame(World& world, int frame) {
     logMultiplier(world, WorldValue::TakenMultiplier, world.loggedTaken, world.takenMultiplier);
     if (world.frame >= 0) {
         world.gameTime += world.frameStepMs;
-        drainDeadEye(world, world.frameStepMs);
+        drainOrRefillDeadEye(world, world.frameStepMs);
     }
     standUpWhenDue(world);
     world.frame = frame;

@@ -30,7 +30,8 @@
 //   - the Dead Eye meter draining while Dead Eye is on, at the duration cost
 //     per second the plug-in set, or kDefaultDeadEyeDrainPerSecond while none
 //     is set (a cost of 0 clears it, as the game's own scripts do); Dead Eye
-//     ends when the meter is empty and cannot start on an empty meter;
+//     ends when the meter is empty and cannot start on an empty meter; while
+//     it is off the meter refills, kDeadEyeRefillPerSecond, up to full;
 //   - a log of the events and of each change the plug-in made to a value;
 //   - sinks that keep what the plug-in set: the two damage multipliers, ped
 //     scenarios, sounds, and the sprites and texts drawn in the frame.
@@ -91,6 +92,11 @@ constexpr float kMaxDeadEye = 100.0f;        // a full Dead Eye meter
 // a full meter lasts 5 s. The game's own rate is not public; this one is the
 // world's choice, above every tier of "The Unblinking Eye" (12, 10, 8).
 constexpr float kDefaultDeadEyeDrainPerSecond = 20.0f;
+// Dead Eye refilled per second while it is off (and the player stands): the
+// game refills the meter from its core over time. Its own rate is not
+// public either; this one is the world's: an empty meter is full in 20 s,
+// so Dead Eye can be used again and again in one sitting.
+constexpr float kDeadEyeRefillPerSecond = 5.0f;
 constexpr float kHorseMaxHealth = 100.0f;
 constexpr int32_t kDefaultHitDamage = 10;    // base damage of a hit on the player, before the taken multiplier
 constexpr int32_t kDefaultLandedDamage = 20; // base damage of a hit the player lands, before the dealt multiplier

@@ -55,6 +55,7 @@ const kLimits = {
     fullPage: 'WebDriver screenshots show the window only',
     trace: 'no timeline trace over WebDriver',
     privateStorage: 'no way to make MiniBrowser refuse storage for real was found here: the stand-ins stand for it',
+    zoom: 'WebDriver sets no page zoom or device pixel ratio here (MiniBrowser\'s own zoom keys are its window\'s)',
   },
 };
 

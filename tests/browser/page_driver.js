@@ -5,6 +5,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const {launchBrowser, sleep} = require('./engines.js');
 
 // [SECTION] Constants
@@ -15,6 +17,8 @@ const kStartMoney = 200000;       // cents: $2,000, the money of a first visit
 const kFocusFire = 2, kFoolMeOnce = 25;  // CardIds
 const kKeyGapMs = 120;            // between two key presses: each lands in a frame of its own
 const kBackGuardMs = 1000;        // game ms: on a list or CARD TIERS, a Back ignores another within this
+const kDownloadWaitMs = 5000;     // a download is whole within this
+const kSaveValues = 44;           // "Cards.dat": 40 tiers, then 4 slots, each followed by one space
 
 // The demo road as a player keys it in. Each step: the keys pressed, then
 // what state() must show (`page` the menu page, `cents` the money, `tier`
@@ -41,13 +45,18 @@ const kRoad = [
 
 // [SECTION] Driving the page
 
+// Says that the step is left out in this engine, and why (engines.js's limits).
+function skip(browser, step, limit) {
+  console.log(`skip  ${browser.engine}: ${step}: ${browser.limits[limit]}`);
+}
+
 async function state(page) {
   return page.evaluate(() => window.abilityCards.state());
 }
 
-// Waits until `test(state)` holds; fails with the last state seen.
-async function waitForState(page, say, test) {
-  const deadline = Date.now() + kStepTimeoutMs;
+// Waits until `test(state)` holds (at most `timeoutMs`); fails with the last state seen.
+async function waitForState(page, say, test, timeoutMs = kStepTimeoutMs) {
+  const deadline = Date.now() + timeoutMs;
   let last = null;
   while (Date.now() < deadline) {
     last = await state(page);
@@ -56,7 +65,7 @@ async function waitForState(page, say, test) {
     await sleep(30);
   }
   const {frame, page: title, money, loadout, world} = last;
-  assert.fail(`${say}: not reached in ${kStepTimeoutMs} ms; last state ` +
+  assert.fail(`${say}: not reached in ${timeoutMs} ms; last state ` +
               JSON.stringify({frame, page: title, money, loadout, owned: owned(last), world}));
 }
 
@@ -106,6 +115,35 @@ async function resourcesLoaded(page) {
   return page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
 }
 
+// The page after a load: its first frames ran.
+async function afterLoad(page, say) {
+  await page.evaluate(() => window.abilityCards.ready);
+  return waitForState(page, say, (s) => s.frame >= 10);
+}
+
+// The folder's files, as the plug-in has them in the page.
+async function gameFiles(page) {
+  return page.evaluate(() => window.abilityCards.files());
+}
+
+// The collection as the plug-in's save writes it: each value and a space.
+function saveText(s) {
+  const text = s.tiers.concat(s.loadout).map((value) => `${value} `).join('');
+  assert.equal(text.split(' ').length - 1, kSaveValues);
+  return text;
+}
+
+// The file `name` in `folder` once it is whole.
+async function downloaded(folder, name) {
+  const file = path.join(folder, name);
+  for (const deadline = Date.now() + kDownloadWaitMs; Date.now() < deadline; await sleep(100)) {
+    if (fs.existsSync(file) && !fs.readdirSync(folder).some((other) => /\.(part|crdownload)$/.test(other))) {
+      return fs.readFileSync(file);
+    }
+  }
+  assert.fail(`no download ${file} (${fs.readdirSync(folder)})`);
+}
+
 // Waits until the game's timer has passed `time` (ms).
 async function waitForGameTime(page, say, time) {
   return waitForState(page, say, (s) => s.time > time);
@@ -134,5 +172,6 @@ async function playRoad(page, log) {
   }
 }
 
-module.exports = {kRoad, waitOutBackGuard, kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys,
-                  resourcesLoaded, runWithBrowser, sleep, state, waitForState};
+module.exports = {kRoad, waitOutBackGuard, kStartMoney, kFocusFire, kFoolMeOnce, afterLoad, downloaded, gameFiles, openPage,
+                  owned, playRoad, pressKeys, resourcesLoaded, runWithBrowser, saveText, skip, sleep, state,
+                  waitForState};

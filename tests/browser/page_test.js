@@ -18,9 +18,13 @@
 //      card and its price, or neither;
 //   7. clicks on the prompts and the event buttons, a gamepad, a phone's
 //      taps (where the engine has touch here);
-//   8. "Download Cards.dat" saves the plug-in's text of the collection, and
-//      "Open Cards.dat..." asks once, keeps the collection aside and plays
-//      the file (a damaged one read as far as it goes and kept aside);
+//   8. "Download Cards.dat" saves the plug-in's text of the collection;
+//      "Open Cards.dat..." and the kept-aside copies (page_files.js): what the
+//      plug-in reads of a file asked in the page, files with no Cards.dat
+//      values refused, a damaged one opened once confirmed, the copies listed,
+//      downloaded, restored and deleted, ten opens in a row; Dead Eye used
+//      twice; then, in a profile of its own, room to watch at a laptop's
+//      sizes and the picture's texts at 200 % zoom;
 //   9. one tab plays: a second tab opened beside it shows so and ignores the
 //      keys; purchases in each with a "Play here" right after each; a tab
 //      that was taken over runs no frames; a fresh tab (whose messages reach
@@ -49,8 +53,10 @@ const path = require('node:path');
 const url = require('node:url');
 const {kEngineNames, kFirefoxPrivatePrefs, launchBrowser} = require('./engines.js');
 const {playWithEveryInput} = require('./page_inputs.js');
-const {kStartMoney, kFocusFire, kFoolMeOnce, openPage, owned, playRoad, pressKeys, resourcesLoaded,
-       runWithBrowser, sleep, state, waitForState, waitOutBackGuard} = require('./page_driver.js');
+const {deadEyeTwice, filesAPlayerCanTrust, pictureTextsAtZoom, roomToWatch} = require('./page_files.js');
+const {kStartMoney, kFocusFire, kFoolMeOnce, afterLoad, downloaded, gameFiles, openPage, owned, playRoad, pressKeys,
+       resourcesLoaded, runWithBrowser, saveText, skip, sleep, state, waitForState,
+       waitOutBackGuard} = require('./page_driver.js');
 
 // [SECTION] Constants
 
@@ -61,8 +67,6 @@ const kDeadEyeCards = [1, 2, 3, 4, 5, 6];    // CardIds, the Dead Eye list's one
 // Names the save code may leave, written before "Start over" (and stored).
 const kLeftoverFiles = ['Cards.dat.tmp', 'Cards.dat.bad', 'Cards.dat.bad2', 'Cards.dat.bad9'];
 const kStoreRetryWaitMs = 6000;   // a refused store is offered again every 2 s: the line goes within this
-const kDownloadWaitMs = 5000;
-const kSaveValues = 44;           // "Cards.dat": 40 tiers, then 4 slots, each followed by one space
 
 // The page sees a storage the browser refuses, by a stand-in run before
 // its own scripts: the case's name, what the browser does, and the reason
@@ -74,16 +78,6 @@ const kRefusals = [
 ];
 
 // [SECTION] Steps
-
-function skip(browser, step, limit) {
-  console.log(`skip  ${browser.engine}: ${step}: ${browser.limits[limit]}`);
-}
-
-// The page after a load: its first frames ran.
-async function afterLoad(page, say) {
-  await page.evaluate(() => window.abilityCards.ready);
-  return waitForState(page, say, (s) => s.frame >= 10);
-}
 
 // Runs `act`, which reloads the page (a click that stores and reloads),
 // and waits for the new document's first frames.
@@ -136,11 +130,6 @@ async function closeMenu(page, say) {
   }
 }
 
-// The folder's files, as the plug-in has them in the page.
-async function gameFiles(page) {
-  return page.evaluate(() => window.abilityCards.files());
-}
-
 // Keys pressed so far left the page where it was: not scrolled, the focus
 // still on the picture (the stage takes the keys while it has the focus).
 async function assertPageStill(page, say) {
@@ -176,13 +165,6 @@ async function assertAllInWindow(page, viewport, say) {
   }
   assert.equal(layout.asideScrolls, false, `${say}: the side panel needs no scrolling at ${size}`);
   return canvas;
-}
-
-// The collection as the plug-in's save writes it: each value and a space.
-function saveText(s) {
-  const text = s.tiers.concat(s.loadout).map((value) => `${value} `).join('');
-  assert.equal(text.split(' ').length - 1, kSaveValues);
-  return text;
 }
 
 // [SECTION] The test
@@ -303,13 +285,14 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
 
   await clickEveryPrompt(page);
   await useTheEventButtons(browser, page);
+  await deadEyeTwice(page);
   await playWithAPad(page);
   // Before the files: headless Firefox gives the keyboard to its downloads
   // for good once a file is downloaded, and a focused button then takes no Enter.
   const startOver = (p) => reloadedBy(p, () => p.acceptingDialogs(() => p.clickElement('#start-over')),
                                       'the page started over');
   await playWithEveryInput(browser, page, outDir, {startOver, afterLoad, skip});
-  await cardsOutAndIn(page, downloads);
+  await cardsOutAndIn(page, downloads, outDir);
   await playOnAPhone(browser, page, outDir);
 
   // Last but one, as it leaves this tab stopped: two tabs, one plays.
@@ -320,6 +303,16 @@ async function playThePage(browser, pageUrl, outDir, downloads) {
   assert.deepEqual(page.problems, [], 'the page raised errors');
   assert.deepEqual(await resourcesLoaded(page), [], 'the page loaded something besides itself');
   await page.close();
+
+  // In a profile of its own (the folder above holds every copy it could):
+  // room to watch, and the picture's texts zoomed in.
+  const context = await browser.newContext();
+  try {
+    await roomToWatch(context, pageUrl, outDir);
+    await pictureTextsAtZoom(browser, context, pageUrl);
+  } finally {
+    await context.close();
+  }
 
   // Last, in pages of their own: storage the browser refuses, and two tabs
   // of the page from a web server.
@@ -555,18 +548,7 @@ async function playWithStorageRefused(browser, pageUrl, refusal, outDir) {
 
 // [SECTION] Cards.dat out and in
 
-// The file `name` in `folder` once it is whole.
-async function downloaded(folder, name) {
-  const file = path.join(folder, name);
-  for (const deadline = Date.now() + kDownloadWaitMs; Date.now() < deadline; await sleep(100)) {
-    if (fs.existsSync(file) && !fs.readdirSync(folder).some((other) => /\.(part|crdownload)$/.test(other))) {
-      return fs.readFileSync(file);
-    }
-  }
-  assert.fail(`no download ${file} (${fs.readdirSync(folder)})`);
-}
-
-async function cardsOutAndIn(page, downloads) {
+async function cardsOutAndIn(page, downloads, outDir) {
   await sleep(kAutosaveWaitMs);
   let s = await state(page);
   const text = saveText(s);
@@ -577,52 +559,7 @@ async function cardsOutAndIn(page, downloads) {
   assert.equal(bytes.toString('latin1'), text, '"Download Cards.dat" saves it byte for byte');
   console.log(`ok  "Download Cards.dat" saves the collection as the plug-in writes it (${bytes.length} bytes)`);
 
-  // Another collection opened: asked once, the collection kept aside first.
-  const opened = {tiers: s.tiers.map(() => 0), loadout: [3, 0, 0, 0]};
-  opened.tiers[3] = 2;
-  const openedFile = path.join(downloads, 'opened-Cards.dat');
-  fs.writeFileSync(openedFile, saveText(opened));
-  const filesBefore = await gameFiles(page);
-  const asked = await page.acceptingDialogs(() => page.setFile('#open-file', openedFile));
-  assert.equal(asked.length, 1, '"Open Cards.dat" asked once');
-  s = await waitForState(page, 'the opened file plays', (s) => s.tiers.join() === opened.tiers.join() && s.frame >= 5);
-  assert.deepEqual(s.loadout, opened.loadout, 'with its loadout');
-  const keptAside = (await gameFiles(page)).filter((name) => !filesBefore.includes(name));
-  assert.equal(keptAside.length, 1, `the collection was kept aside under one new name (${keptAside})`);
-  const note = await page.evaluate(() => document.getElementById('file-note').textContent);
-  assert.ok(note.includes(keptAside[0]), `the page says where it was kept: "${note}"`);
-  console.log(`ok  "Open Cards.dat..." asked once, kept the collection aside as ${keptAside[0]} and plays the file`);
-
-  // A damaged file: read as far as it goes (tier II of card 0 is mended
-  // away, card 1 at tier I), and left as it is by the plug-in until the
-  // player changes something (only the page's own copy of the collection
-  // is new).
-  const result = await page.evaluate(() => window.abilityCards.importCards('2 1 x'));
-  assert.equal(result.ok, true, `importCards() took it: ${JSON.stringify(result)}`);
-  s = await waitForState(page, 'the damaged file read as far as it goes', (s) => s.frame >= 5 && s.tiers[1] === 1);
-  assert.ok(s.tiers.every((tier, id) => tier === (id === 1 ? 1 : 0)) && s.loadout.every((slot) => slot === 0),
-            `only card 1 at tier I: owned ${owned(s)}, loadout ${s.loadout}`);
-  const files = await gameFiles(page);
-  assert.equal(files.filter((name) => !filesBefore.includes(name)).length, 2,
-               `the two collections kept aside, the damaged file left at Cards.dat (${files})`);
-  await page.reload();
-  s = await afterLoad(page, 'reloaded after the damaged file');
-  assert.ok(s.tiers[1] === 1 && s.tiers.filter((tier) => tier).length === 1, 'the reload keeps what was read of it');
-  console.log(`ok  a damaged file is read as far as it goes and left as it is: the folder holds ${files.join(', ')}`);
-
-  // Once every name to keep a collection aside under is taken, no file is
-  // opened: the collection stays.
-  let opening;
-  for (let tries = 0; (opening = await page.evaluate((t) => window.abilityCards.importCards(t), text)).ok; ++tries) {
-    assert.ok(tries < 10, 'the names to keep a collection aside under never ran out');
-    await waitForState(page, 'the file opened again plays', (s) => s.frame >= 2);
-  }
-  const names = await gameFiles(page);
-  s = await state(page);
-  assert.match(opening.problem, /are all taken/, `the page says why: ${JSON.stringify(opening)}`);
-  assert.deepEqual(s.tiers.concat(s.loadout), text.trim().split(' ').map(Number), 'the collection stayed');
-  assert.deepEqual(await gameFiles(page), names, 'nothing was kept aside');
-  console.log(`ok  with every name to keep a collection aside under taken, no file is opened: "${opening.problem}"`);
+  await filesAPlayerCanTrust(page, downloads, outDir, text);
 }
 
 // [SECTION] Mouse, gamepad, phone
