@@ -22,6 +22,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {afterLoad, downloaded, gameFiles, openPage, owned, saveText, skip, sleep, state,
        waitForState} = require('./page_driver.js');
+const {clickStrip, clickTwice} = require('./page_inputs.js');
 
 // [SECTION] Constants
 
@@ -202,14 +203,29 @@ async function filesAPlayerCanTrust(page, downloads, outDir, text) {
   }
   s = await waitForState(page, 'the damaged file read as far as it goes', (s) => s.frame >= 5 && s.tiers[kMomentToRecuperate] === 1);
   assert.equal(owned(s), `${kMomentToRecuperate}:1`, 'only card 1 at tier I');
+  // The plug-in leaves the damaged file as it is until the player changes
+  // something: only the collection held before is kept aside, by the page.
+  for (let tries = 0; (await keptAsideNames(page)).length < 2; ++tries) {
+    assert.ok(tries < 60, `the collection held before kept aside (${await gameFiles(page)})`);
+    await sleep(50);
+  }
+  await sleep(1500);  // an autosave or more
+  assert.equal((await keptAsideNames(page)).length, 2, 'the damaged file is not kept aside before a change');
+  // A change (card 1 equipped, with the mouse: a download took Firefox's
+  // keyboard): the plug-in keeps the damaged file aside, then saves.
+  await clickStrip(page, 'INPUT_SHOP_SELL');
+  await waitForState(page, 'after the damaged file: the menu', (s) => s.page === 'ABILITY LOADOUT');
+  await clickTwice(page, 'slot', 0, 0, 'after the damaged file: the Dead Eye list', (s) => s.page === 'DEAD EYE ABILITIES');
+  await clickTwice(page, 'card', 0, 0, 'after the damaged file: card 1 equipped', (s) => s.loadout[0] === kMomentToRecuperate);
   for (let tries = 0; (await keptAsideNames(page)).length < 3; ++tries) {
-    assert.ok(tries < 60, `the opened collection and the damaged file kept aside (${await gameFiles(page)})`);
+    assert.ok(tries < 60, `the damaged file kept aside at the first change (${await gameFiles(page)})`);
     await sleep(50);
   }
   await page.reload();
   s = await afterLoad(page, 'reloaded after the damaged file');
   assert.equal(owned(s), `${kMomentToRecuperate}:1`, 'the reload keeps what was read of it');
-  console.log(`ok  yes opens what the plug-in reads of it; the folder holds ${(await gameFiles(page)).join(', ')}`);
+  assert.equal(s.loadout[0], kMomentToRecuperate, 'and the change');
+  console.log(`ok  yes opens what the plug-in reads of it, left as it is until a change; the folder holds ${(await gameFiles(page)).join(', ')}`);
 
   // The list: every copy with when and what it holds; Download, Restore, Delete.
   await page.clickElement('#kept-aside');

@@ -331,4 +331,4 @@ async function playWithEveryInput(browser, page, outDir, {startOver, afterLoad, 
   await playOnAPhoneUpright(browser, page, outDir, skip, afterLoad);
 }
 
-module.exports = {playWithEveryInput};
+module.exports = {clickStrip, clickTwice, playWithEveryInput};
