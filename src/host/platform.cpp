@@ -221,6 +221,28 @@ FileFailure writeFileDurably(const char* name, const char* data, size_t size) {
     return failureOf(error, path);
 }
 
+// Copies the whole of `in` into `out`, makes it durable (one flush) and
+// closes `out`; the first `capacity` bytes also go to `buffer` (where one is
+// given), their count to `size`. ERROR_SUCCESS or the system's error, and
+// whether it was the reading that failed.
+static DWORD copyAndClose(HANDLE in, HANDLE out, char* buffer, size_t capacity, size_t& size, bool& readFailed) {
+    char chunkBytes[kCopyChunkBytes];
+    DWORD error = ERROR_SUCCESS;
+    readFailed = false;
+    for (;;) {
+        DWORD chunk = 0;
+        error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
+        readFailed = error != ERROR_SUCCESS;
+        if (readFailed || chunk == 0) break;
+        if (buffer) keepStart(buffer, capacity, size, chunkBytes, chunk);
+        error = writeAll(out, chunkBytes, chunk);
+        if (error != ERROR_SUCCESS) break;
+    }
+    if (error == ERROR_SUCCESS) error = flushFile(out);
+    if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
+    return error;
+}
+
 FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
                                      size_t& size) {
     size = 0;
@@ -235,20 +257,8 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         CloseHandle(in);
         return failureOf(error, to);
     }
-    char chunkBytes[kCopyChunkBytes];
-    DWORD error = ERROR_SUCCESS;
     bool readFailed = false;
-    for (;;) {
-        DWORD chunk = 0;
-        error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
-        readFailed = error != ERROR_SUCCESS;
-        if (readFailed || chunk == 0) break;
-        keepStart(buffer, capacity, size, chunkBytes, chunk);
-        error = writeAll(out, chunkBytes, chunk);
-        if (error != ERROR_SUCCESS) break;
-    }
-    if (error == ERROR_SUCCESS) error = flushFile(out);
-    if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
+    const DWORD error = copyAndClose(in, out, buffer, capacity, size, readFailed);
     CloseHandle(in);
     // The copy's flush writes its name too: the file was created by its
     // handle, and the name is part of what that flush commits.
@@ -341,15 +351,9 @@ static DWORD copyDurably(const WCHAR* from, const WCHAR* to) {
         CloseHandle(in);
         return error;
     }
-    char chunkBytes[kCopyChunkBytes];
-    DWORD error = ERROR_SUCCESS;
-    for (DWORD chunk = 0; error == ERROR_SUCCESS;) {
-        error = readChunk(in, chunkBytes, sizeof chunkBytes, chunk);
-        if (error != ERROR_SUCCESS || chunk == 0) break;
-        error = writeAll(out, chunkBytes, chunk);
-    }
-    if (error == ERROR_SUCCESS) error = flushFile(out);
-    if (!CloseHandle(out) && error == ERROR_SUCCESS) error = GetLastError();
+    size_t none = 0;
+    bool readFailed = false;
+    const DWORD error = copyAndClose(in, out, nullptr, 0, none, readFailed);
     CloseHandle(in);
     if (error != ERROR_SUCCESS) DeleteFileW(to);
     return error;
@@ -425,7 +429,6 @@ bool fileWriteTime(const char* name, uint64_t& time) {
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -582,6 +585,29 @@ static void syncFolderOf(const char* path, const char* name) {
 }
 #endif
 
+// Copies the whole of `in` into `out`, makes it durable (one flush, of
+// `name`) and closes `out`; the first `capacity` bytes also go to `buffer`
+// (where one is given), their count to `size`. 0 or the errno of the
+// failure, and whether it was the reading that failed.
+static int copyAndClose(int in, int out, const char* name, char* buffer, size_t capacity, size_t& size,
+                        bool& readFailed) {
+    char chunkBytes[kCopyChunkBytes];
+    int error = 0;
+    readFailed = false;
+    for (;;) {
+        const ssize_t chunk = readChunk(in, chunkBytes, sizeof chunkBytes);
+        readFailed = chunk < 0;
+        if (readFailed) error = errno;
+        if (chunk <= 0) break;
+        if (buffer) keepStart(buffer, capacity, size, chunkBytes, static_cast<size_t>(chunk));
+        error = writeAll(out, chunkBytes, static_cast<size_t>(chunk));
+        if (error) break;
+    }
+    if (!error) error = flushFile(out, name);
+    if (close(out) != 0 && !error) error = errno;
+    return error;
+}
+
 FileFailure copyFileWithoutReplacing(const char* source, const char* target, char* buffer, size_t capacity,
                                      size_t& size) {
     size = 0;
@@ -598,20 +624,8 @@ FileFailure copyFileWithoutReplacing(const char* source, const char* target, cha
         close(in);
         return error == EEXIST ? FileFailure::NameTaken : failureOfErrno(error);
     }
-    char chunkBytes[kCopyChunkBytes];
-    int error = 0;
     bool readFailed = false;
-    for (;;) {
-        const ssize_t chunk = readChunk(in, chunkBytes, sizeof chunkBytes);
-        readFailed = chunk < 0;
-        if (readFailed) error = errno;
-        if (chunk <= 0) break;
-        keepStart(buffer, capacity, size, chunkBytes, static_cast<size_t>(chunk));
-        error = writeAll(out, chunkBytes, static_cast<size_t>(chunk));
-        if (error) break;
-    }
-    if (!error) error = flushFile(out, target);
-    if (close(out) != 0 && !error) error = errno;
+    const int error = copyAndClose(in, out, target, buffer, capacity, size, readFailed);
     close(in);
     if (!error) {
         syncFolderOf(to.text, target);
@@ -663,12 +677,9 @@ static int copyDurably(const char* from, const char* to, const char* name) {
         close(in);
         return error;
     }
-    char chunkBytes[kCopyChunkBytes];
-    int error = 0;
-    for (ssize_t chunk; !error && (chunk = readChunk(in, chunkBytes, sizeof chunkBytes)) != 0;)
-        error = chunk < 0 ? errno : writeAll(out, chunkBytes, static_cast<size_t>(chunk));
-    if (!error) error = flushFile(out, name);
-    if (close(out) != 0 && !error) error = errno;
+    size_t none = 0;
+    bool readFailed = false;
+    const int error = copyAndClose(in, out, name, nullptr, 0, none, readFailed);
     close(in);
     if (error) unlink(to);
     return error;
