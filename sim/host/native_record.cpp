@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace sim {
 
@@ -72,12 +73,17 @@ bool readNativeSignature(const NativeRecord& row, NativeSignature& signature, st
     return false;
 }
 
+// Every row by its hash, made once: the hosts look a row up for every
+// native call the plug-in makes.
 const NativeRecord* findNativeRecord(uint64_t hash) {
-    for (const NativeRecord& row : kNativeRecord)
-        if (row.hash == hash) return &row;
-    for (const NativeRecord& row : kNativeRecordNotBound)
-        if (row.hash == hash) return &row;
-    return nullptr;
+    static const std::unordered_map<uint64_t, const NativeRecord*> rows = [] {
+        std::unordered_map<uint64_t, const NativeRecord*> byHash;
+        for (const NativeRecord& row : kNativeRecord) byHash.emplace(row.hash, &row);
+        for (const NativeRecord& row : kNativeRecordNotBound) byHash.emplace(row.hash, &row);
+        return byHash;
+    }();
+    const auto found = rows.find(hash);
+    return found == rows.end() ? nullptr : found->second;
 }
 
 int firstGameBuildOf(const NativeRecord& row) {
