@@ -332,19 +332,26 @@ int g_frame = -1;      // the frame being played (0: the start-up frame); -1 bef
 // The paths of the files the plug-in has open, by handle; emptied at each load.
 std::map<HANDLE, std::wstring> g_openFiles;
 
-// The calls of the real functions, as the plug-in's import table had them.
-decltype(&CreateFileW) g_realCreateFileW = nullptr;
-decltype(&ReadFile) g_realReadFile = nullptr;
-decltype(&WriteFile) g_realWriteFile = nullptr;
-decltype(&FlushFileBuffers) g_realFlushFileBuffers = nullptr;
-decltype(&CloseHandle) g_realCloseHandle = nullptr;
-decltype(&MoveFileExW) g_realMoveFileExW = nullptr;
-decltype(&SetFileInformationByHandle) g_realSetFileInformationByHandle = nullptr;
-decltype(&DeleteFileW) g_realDeleteFileW = nullptr;
-decltype(&GetFileAttributesW) g_realGetFileAttributesW = nullptr;
-decltype(&GetFileAttributesExW) g_realGetFileAttributesExW = nullptr;
-decltype(&SetFileAttributesW) g_realSetFileAttributesW = nullptr;
-decltype(&GetFinalPathNameByHandleW) g_realGetFinalPathNameByHandleW = nullptr;
+// The KERNEL32 functions the hooks stand in for, one row each: each has a
+// hook (hook<name>, below) and its real address as the plug-in's import
+// table had it (g_real<name>).
+#define ABILITYCARDS_HOOKED_FUNCTIONS(X) \
+    X(CreateFileW)                       \
+    X(ReadFile)                          \
+    X(WriteFile)                         \
+    X(FlushFileBuffers)                  \
+    X(CloseHandle)                       \
+    X(MoveFileExW)                       \
+    X(SetFileInformationByHandle)        \
+    X(DeleteFileW)                       \
+    X(GetFileAttributesW)                \
+    X(GetFileAttributesExW)              \
+    X(SetFileAttributesW)                \
+    X(GetFinalPathNameByHandleW)
+
+#define ABILITYCARDS_REAL_FUNCTION(name) decltype(&name) g_real##name = nullptr;
+ABILITYCARDS_HOOKED_FUNCTIONS(ABILITYCARDS_REAL_FUNCTION)
+#undef ABILITYCARDS_REAL_FUNCTION
 
 // The file name of a path: what follows its last separator, in ASCII
 // (another letter reads as '?'; the plug-in's names are ASCII).
@@ -556,21 +563,8 @@ struct HookedFunction {
     void** real;
 };
 
-#define HOOKED(name) {#name, reinterpret_cast<void*>(hook##name), reinterpret_cast<void**>(&g_real##name)}
-const HookedFunction kHookedFunctions[] = {
-    HOOKED(CreateFileW),
-    HOOKED(ReadFile),
-    HOOKED(WriteFile),
-    HOOKED(FlushFileBuffers),
-    HOOKED(CloseHandle),
-    HOOKED(MoveFileExW),
-    HOOKED(SetFileInformationByHandle),
-    HOOKED(DeleteFileW),
-    HOOKED(GetFileAttributesW),
-    HOOKED(GetFileAttributesExW),
-    HOOKED(SetFileAttributesW),
-    HOOKED(GetFinalPathNameByHandleW),
-};
+#define HOOKED(name) {#name, reinterpret_cast<void*>(hook##name), reinterpret_cast<void**>(&g_real##name)},
+const HookedFunction kHookedFunctions[] = {ABILITYCARDS_HOOKED_FUNCTIONS(HOOKED)};
 #undef HOOKED
 
 // Points the plug-in's KERNEL32 imports that have a hook at it; `patched`
