@@ -37,6 +37,20 @@
 
 namespace sim {
 
+// The plug-in's texts are 8-bit, read as Latin-1; the scene's are UTF-8 (scene.h).
+std::string latin1ToUtf8(const std::string& text) {
+    std::string utf8;
+    for (unsigned char ch : text) {
+        if (ch < 0x80) {
+            utf8 += static_cast<char>(ch);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (ch >> 6));
+            utf8 += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 namespace {
 
 // [SECTION] Constants
@@ -211,20 +225,6 @@ SceneColour tintOnly(const Sprite& p, double opacity) { return {p.tint[0], p.tin
 
 double cardRadius(const Sprite& p) { return std::fmin(p.width, p.height) * 0.07; }
 
-// The plug-in's texts are 8-bit, read as Latin-1; the scene's are UTF-8.
-std::string toUtf8(const std::string& text) {
-    std::string utf8;
-    for (unsigned char ch : text) {
-        if (ch < 0x80) {
-            utf8 += static_cast<char>(ch);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (ch >> 6));
-            utf8 += static_cast<char>(0x80 | (ch & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // Breaks `text` into lines no wider than `width` at font size `size`.
 std::vector<std::string> wrapWords(const std::string& text, SceneFace face, double size, double width) {
     std::vector<std::string> lines;
@@ -394,7 +394,7 @@ void addCardPicture(Builder& b, const Sprite& p, Colour accent, const std::strin
 
     // The name in the lower half, wrapped, and smaller when a word is too long.
     double room = width - 4 * inset, size = width * 0.14;
-    std::string name = toUtf8(cardNameOf(texture));
+    std::string name = latin1ToUtf8(cardNameOf(texture));
     std::vector<std::string> lines = wrapWords(name, SceneFace::Title, size, room);
     double widest = 0;
     for (const std::string& line : lines) widest = std::fmax(widest, textAdvance(SceneFace::Title, line) * size);
@@ -427,7 +427,7 @@ void addUnknown(Builder& b, const Sprite& p, const std::string& dictionary, cons
         b.lineTo(p.x + d + p.height, p.y);
     }
     b.stroke(tinted(p, kUnknown, 0.8), 2.0);
-    b.text(toUtf8(dictionary + "/" + texture), SceneFace::Body, 12.0 * p.unit, p.x + 3, p.y + 14.0 * p.unit,
+    b.text(latin1ToUtf8(dictionary + "/" + texture), SceneFace::Body, 12.0 * p.unit, p.x + 3, p.y + 14.0 * p.unit,
            tinted(p, kWhite));
     b.restore();
 }
@@ -513,7 +513,7 @@ void addText(Builder& b, const DrawItem& item, double width, double height) {
     double sizeX = item.scaleX * kTextPixelsPerScale * unit, sizeY = item.scaleY * kTextPixelsPerScale * unit;
     SceneColour colour = {item.red / 255.0, item.green / 255.0, item.blue / 255.0, clamp01(item.alpha / 255.0)};
 
-    std::string text = toUtf8(stripMarkup(placed.faceMarkup));
+    std::string text = latin1ToUtf8(stripMarkup(placed.faceMarkup));
     double baseline = item.y * height + fontAscent(face) * sizeY;
     size_t start = 0;
     while (start <= text.size()) {
@@ -554,7 +554,7 @@ void addPromptBar(Builder& b, const World& world, double width, double height) {
     double x = kPromptBarRight * width, baseline = kPromptBarBottom * height;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const WorldPrompt& prompt = **it;
-        std::string label = toUtf8(prompt.label), glyph = glyphOf(prompt.control, world.padGlyphs);
+        std::string label = latin1ToUtf8(prompt.label), glyph = glyphOf(prompt.control, world.padGlyphs);
         double opacity = prompt.enabled ? 1.0 : 0.4;
         double labelWidth = textAdvance(SceneFace::Body, label) * size;
         double glyphWidth = textAdvance(SceneFace::Body, glyph) * size + 2 * pad;
@@ -1111,7 +1111,6 @@ void appendJsonNumber(std::string& out, double value) { appendNumber(out, value)
 
 void appendJsonString(std::string& out, const std::string& text) { appendString(out, text); }
 
-std::string latin1ToUtf8(const std::string& text) { return toUtf8(text); }
 
 std::string sceneToJson(const Scene& scene) {
     std::string out = "{\"width\":" + std::to_string(scene.width) + ",\"height\":" + std::to_string(scene.height) +
