@@ -447,8 +447,8 @@ void runFrame(Page& page, double stepMs) {
 // keeps files aside under (unless it holds no card, or a copy there already
 // holds exactly that text); the opened file then becomes "Cards.dat" as it
 // is, and the page starts a new session, whose plug-in reads it by its own
-// rules (a damaged file is read as far as it goes, and kept aside before the
-// first save: a second name). The copies kept aside are listed with what the
+// rules (a damaged file is read as far as it goes, left as it is until the
+// player changes something, and kept aside before that save: a second name). The copies kept aside are listed with what the
 // load makes of each; a copy can be restored (opened as a file is) or
 // deleted, so that the names never run out.
 
@@ -565,7 +565,7 @@ struct OpenPlan {
     CardsRead read;
     bool keepNow = false;                  // the collection held now holds a card, and no copy holds its text
     const char* keptAlready = nullptr;     // else the copy that holds it, if any
-    bool keepOpened = false;               // a damaged file, which the plug-in keeps aside before its first save
+    bool keepOpened = false;               // a damaged file, which the plug-in keeps aside at the first change
     int namesShort = 0;                    // names to free for both
     char text[kMaxSaveBytes] = {};         // the collection held now, as the save writes it
     size_t textSize = 0;
